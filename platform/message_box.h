@@ -1,0 +1,12 @@
+// Message boxes for error reports, standing in for the desktop's own.
+// Answers come, in this order, from scripted answers (BASICRT_DIALOG_ANSWERS),
+// a dialog window on the X display, the terminal, or a fixed safe answer.
+#pragma once
+
+enum MessageBoxStyle { MB_OK_STYLE = 0, MB_YESNO_STYLE = 4 };
+enum MessageBoxAnswer { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
+
+// Shows the box and waits for the answer. `abandon` (may be null) is polled
+// while a dialog window is open; when it returns true the box is closed and
+// the answer is No (OK for an OK box).
+int platform_message_box(const char* text, const char* caption, int style, bool (*abandon)());

@@ -1,0 +1,129 @@
+// Raising BASIC errors, the statement event, and the error report dialogs.
+#include "runtime/frame/errors.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/message_box.h"
+#include "platform/sleep.h"
+#include "runtime/frame/events.h"
+#include "runtime/frame/frame_state.h"
+#include "runtime/frame/runtime_main.h"
+
+ErrorState error_state;
+std::atomic<int32_t> retry_statement{0};
+
+namespace {
+constexpr auto RELAXED = std::memory_order_relaxed;
+
+struct CriticalBox {
+  const char* text;
+  std::string caption;
+};
+
+// Critical errors that raise_error reports at once; false for the others.
+bool critical_box(int32_t number, CriticalBox& box) {
+  switch (number) {
+    case 11:
+      box = {"Division by zero", "Critical Error"};
+      return true;
+    case 256:
+      box = {"Out of stack space", "Critical Error"};
+      return true;
+    case 257:
+      box = {"Out of memory", "Critical Error #1"};
+      return true;
+    case 259:
+      box = {"Cannot find dynamic library file", "Critical Error"};
+      return true;
+    case 260:
+    case 261:
+      box = {"Sub/Function does not exist in dynamic library", "Critical Error"};
+      return true;
+    default:
+      break;
+  }
+  if (number >= 502 && number <= 518) {
+    box = {"Out of memory", "Critical Error #" + std::to_string(number - 500)};
+    return true;
+  }
+  return false;
+}
+
+bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
+
+void report_error(uint32_t number) {
+  bool critical = number >= 300 && number <= 313;
+  std::string text = "Line:" + std::to_string(static_cast<uint32_t>(error_state.error_line)) + "\n" +
+                     error_message(number);
+  if (!critical) text += "\nContinue?";
+  std::string caption = (critical ? "Critical Error #" : "Unhandled Error #") + std::to_string(number);
+  if (critical) {
+    platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, stop_seen);
+    end_process(EXIT_CRITICAL_ERROR);
+  }
+  int answer = platform_message_box(text.c_str(), caption.c_str(), MB_YESNO_STYLE, stop_seen);
+  if (answer == ANSWER_YES && !stop_seen()) {
+    error_state.error_number.store(0, RELAXED);
+    return;
+  }
+  end_requested.store(1, RELAXED);
+  program_thread_finish();
+}
+
+void handle_error() {
+  uint32_t number = error_state.error_number.load(RELAXED);
+  bool critical = number >= 300 && number <= 313;
+  if (error_state.handler_set && !error_state.in_handler && !critical) {
+    error_state.err_value = static_cast<int32_t>(number);
+    error_state.error_number.store(0, RELAXED);
+    error_state.erl_value = error_state.erl_source;
+    error_state.handler_jump_requested = 1;
+    // A program with handlers re-enters its entry here; without them the
+    // prologue ends the process.
+    if (program_entry != nullptr) {
+      program_entry();
+    } else {
+      program_prologue();
+    }
+    return;
+  }
+  report_error(number);
+}
+}  // namespace
+
+bool is_critical_error(int32_t number) {
+  CriticalBox box;
+  return critical_box(number, box);
+}
+
+void raise_error(int32_t number) {
+  CriticalBox box;
+  if (critical_box(number, box)) {
+    platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, nullptr);
+    end_process(EXIT_CRITICAL_ERROR);
+  }
+  if (error_state.error_number.load(RELAXED) != 0) return;
+  if (number <= 0) number = 5;
+  error_state.error_number.store(static_cast<uint32_t>(number), RELAXED);
+  event_pending.store(1, RELAXED);
+}
+
+void statement_event(int32_t line) {
+  event_pending.store(0, RELAXED);
+  retry_statement.store(0, RELAXED);
+  while (pause_state.load(RELAXED) != 0 || stop_seen()) {
+    if (stop_seen()) program_thread_finish();
+    SDL_Delay(10);
+  }
+  if (error_state.error_number.load(RELAXED) != 0) {
+    error_state.error_line = line;
+    handle_error();
+    if (error_state.resume_retry) {
+      error_state.resume_retry = 0;
+      retry_statement.store(1, RELAXED);
+    }
+    return;
+  }
+  dispatch_events();
+}

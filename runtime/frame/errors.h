@@ -1,0 +1,32 @@
+// BASIC errors: the pending error, the error table, the report dialogs and
+// the statement event that the statement check calls.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct ErrorState {
+  std::atomic<uint32_t> error_number;
+  int32_t error_line;
+  int32_t err_value;
+  double erl_value;
+  double erl_source;
+  int32_t handler_set;
+  int32_t in_handler;
+  int32_t handler_jump_requested;
+  int32_t resume_retry;
+};
+extern ErrorState error_state;
+extern std::atomic<int32_t> retry_statement;
+
+// True while an error waits for the statement check: operations then do nothing.
+inline bool error_pending() {
+  return error_state.error_number.load(std::memory_order_relaxed) != 0;
+}
+
+void raise_error(int32_t number);
+void statement_event(int32_t line);
+
+// The message of an error number, or "Unprintable error".
+const char* error_message(uint32_t number);
+// Whether raise_error treats the number as critical (box, then the process ends).
+bool is_critical_error(int32_t number);

@@ -1,0 +1,45 @@
+// Event records dispatched by the statement event: ON KEY, controller buttons, ON TIMER.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct KeyEventRecord {
+  uint32_t handler;
+  int64_t argument;
+  int8_t state;
+  std::atomic<uint8_t> pending;
+  int32_t key_code;
+  int32_t second_code;
+  uint8_t scan_code;
+  uint8_t shift_mask;
+};
+
+struct ButtonEventRecord {
+  uint32_t handler;
+  int64_t argument;
+  int8_t state;
+  std::atomic<uint8_t> pending;
+};
+
+struct DeviceRecord {
+  int32_t status;  // 1 = present
+};
+
+constexpr int KEY_EVENT_COUNT = 32;
+constexpr int BUTTON_EVENT_COUNT = 65536;
+constexpr int DEVICE_COUNT_MAX = 11;
+
+extern KeyEventRecord key_events[KEY_EVENT_COUNT];
+extern ButtonEventRecord* button_events;
+extern DeviceRecord device_table[DEVICE_COUNT_MAX];
+extern int32_t device_count;
+extern std::atomic<int32_t> key_event_running;
+extern std::atomic<int32_t> button_event_running;
+
+// The translated program's event routines: handler number and argument.
+// A program without event routines leaves it null.
+using EventDispatch = void (*)(uint32_t handler, int64_t argument);
+extern EventDispatch event_dispatch;
+
+void events_init();
+void dispatch_events();

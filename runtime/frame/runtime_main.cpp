@@ -1,0 +1,352 @@
+// Process start-up, the program thread, the main loop and the ordered shutdown.
+#include "runtime/frame/runtime_main.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <fpu_control.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/message_box.h"
+#include "platform/module_path.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/events.h"
+#include "runtime/frame/frame_state.h"
+#include "runtime/frame/startup_hooks.h"
+#include "runtime/text/basic_string.h"
+#include "runtime/text/static_arena.h"
+
+ProgramEntry program_entry = nullptr;
+void (*display_step_hook)() = nullptr;
+void (*window_event_hook)() = nullptr;
+SDL_Surface* composition_surface = nullptr;
+const char* fallback_font_paths[4] = {};
+
+namespace {
+constexpr auto RELAXED = std::memory_order_relaxed;
+ScopeLock* main_scope_lock = nullptr;
+std::string fallback_font_storage[4];
+
+int program_thread_main(void*) {
+  program_entry();
+  // Falling off the end of the program ends it as END does.
+  end_requested.store(1, RELAXED);
+  program_thread_finish();
+}
+
+int timer_thread_main(void*) {
+  timer_thread_run();
+  return 0;
+}
+
+void floating_point_exception(int) { raise_error(11); }
+
+// The default window-event step: only the window's close request.
+void take_quit_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) shutdown_and_exit();
+  }
+}
+
+void wait_for_whole_second() {
+  time_t first = std::time(nullptr);
+  time_t now = first;
+  if (first != static_cast<time_t>(-1)) {
+    while ((now = std::time(nullptr)) == first) SDL_Delay(1);
+  } else {
+    now = 0;
+  }
+  start_ticks = SDL_GetTicks();
+  struct tm local {};
+  if (localtime_r(&now, &local) != nullptr) {
+    start_ms_of_day = static_cast<uint32_t>((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000);
+  } else {
+    start_ms_of_day = 0;
+  }
+}
+
+void change_to_executable_folder() {
+  std::string path = platform_module_path();
+  size_t cut = path.find_last_of("\\/:");
+  if (cut == std::string::npos) return;
+  // A bare drive keeps its colon; a folder loses its separator (the root keeps it).
+  size_t keep = path[cut] == ':' || cut == 0 ? cut + 1 : cut;
+  path.resize(keep);
+  const std::string& folder = path;
+  if (chdir(folder.c_str()) != 0) std::perror("chdir");
+}
+
+void build_command_line(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  command_line = string_new(0, false);
+  uint32_t mark = temp_count;
+  string_assign(command_line, string_from_literal(joined.data(), static_cast<int32_t>(joined.size())));
+  free_temporaries(mark, 0);
+}
+
+// A small two-colour picture for the window icon.
+void set_window_icon() {
+  SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 8, 0, 0, 0, 0);
+  if (icon == nullptr) return;
+  SDL_Color colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  SDL_SetColors(icon, colours, 0, 2);
+  for (int y = 0; y < 32; ++y) {
+    auto* row = static_cast<uint8_t*>(icon->pixels) + y * icon->pitch;
+    for (int x = 0; x < 32; ++x) {
+      int dx = x - 16;
+      int dy = y - 16;
+      int r2 = dx * dx + dy * dy;
+      row[x] = (r2 < 225 && r2 > 120) || r2 < 20 ? 1 : 0;
+    }
+  }
+  SDL_WM_SetIcon(icon, nullptr);
+  SDL_FreeSurface(icon);
+}
+
+void prepare_fallback_fonts() {
+  const char* windir = std::getenv("WinDir");
+  std::string system = windir == nullptr ? "" : windir;
+  const char* names[4] = {"cyberbit.ttf", "\\fonts\\cyberbit.ttf", "\\fonts\\arialuni.ttf",
+                          "\\fonts\\msmincho.ttf"};
+  for (int i = 0; i < 4; ++i) {
+    // Each path carries a trailing NUL character of its own.
+    fallback_font_storage[i] = i == 0 ? std::string(names[i]) : system + names[i];
+    fallback_font_storage[i].push_back('\0');
+    fallback_font_paths[i] = fallback_font_storage[i].c_str();
+  }
+}
+
+void write_bios_ticks() {
+  uint32_t t = (SDL_GetTicks() - start_ticks + start_ms_of_day) % 86400000u;
+  auto ticks = static_cast<uint32_t>(t * 0.0182);
+  low_memory[BIOS_TICKS_OFFSET] = static_cast<uint8_t>(ticks);
+  low_memory[BIOS_TICKS_OFFSET + 1] = static_cast<uint8_t>(ticks >> 8);
+  low_memory[BIOS_TICKS_OFFSET + 2] = static_cast<uint8_t>(ticks >> 16);
+}
+
+bool timer_armed() {
+  for (int32_t i = 0; i < timer_count; ++i) {
+    const TimerRecord& t = timer_table[i];
+    if (t.used && t.handler != 0 && t.state == 1) return true;
+  }
+  return false;
+}
+
+void serve_handshake(std::atomic<int32_t>& flag) {
+  int32_t expected = 1;
+  flag.compare_exchange_strong(expected, 2, std::memory_order_acq_rel, std::memory_order_acquire);
+}
+
+void request_handshake(std::atomic<int32_t>& flag) {
+  int32_t expected = 0;
+  if (!flag.compare_exchange_strong(expected, 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    if (expected == 2) return;  // shutting down: the served thread is parked for good
+  }
+  while (flag.load(std::memory_order_acquire) != 2) SDL_Delay(1);
+}
+
+void release_handshake(std::atomic<int32_t>& flag) {
+  if (stop_requested.load(RELAXED)) return;  // the shutdown keeps the main loop parked
+  flag.store(0, std::memory_order_release);
+}
+}  // namespace
+
+void suspend_main_loop() { request_handshake(main_suspend); }
+void resume_main_loop() { release_handshake(main_suspend); }
+void suspend_timer_thread() {
+  if (timer_thread_handle == nullptr) return;
+  request_handshake(timer_suspend);
+}
+void resume_timer_thread() {
+  if (timer_thread_handle == nullptr) return;
+  timer_suspend.store(0, std::memory_order_release);
+}
+
+void end_process(int status) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+
+void program_thread_finish() {
+  threads_finished.fetch_or(1, RELAXED);
+  while (stop_requested.load(RELAXED) == 0) SDL_Delay(16);
+  pthread_exit(nullptr);
+  for (;;) SDL_Delay(16);
+}
+
+void program_prologue() {
+  static bool precision_set = false;
+  if (!precision_set) {
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    cw = static_cast<fpu_control_t>((cw & ~_FPU_DOUBLE & ~_FPU_SINGLE) | _FPU_EXTENDED);
+    _FPU_SETCW(cw);
+    precision_set = true;
+  }
+  std::signal(SIGFPE, floating_point_exception);
+  if (main_scope_lock == nullptr) {
+    main_scope_lock = scope_lock_new();
+    if (main_scope_lock != nullptr) main_scope_lock->type = 3;
+  }
+  if (error_state.handler_jump_requested) {
+    error_state.handler_jump_requested = 0;
+    end_process(EXIT_NO_ERROR_HANDLER);
+  }
+  if (chain_receive_hook != nullptr) chain_receive_hook();
+}
+
+void timer_thread_run() {
+  int pass = 0;
+  while (stop_requested.load(RELAXED) == 0) {
+    serve_handshake(timer_suspend);
+    if (timer_suspend.load(std::memory_order_acquire) != 0) {
+      SDL_Delay(0);
+      continue;
+    }
+    timer_now = SDL_GetTicks() * 0.001;
+    bool restart = false;
+    for (int32_t i = 0; i < timer_count && !restart; ++i) {
+      TimerRecord& t = timer_table[i];
+      if (t.used && t.handler != 0 && t.state == 1 && t.pending.load(RELAXED) == 0 &&
+          timer_now - t.last_fired > t.interval) {
+        if (t.last_fired == 0) {
+          t.last_fired = timer_now;
+        } else {
+          t.last_fired += t.interval;
+          if (std::abs(timer_now - t.last_fired) >= t.interval) t.last_fired = timer_now;
+          t.pending.store(1, RELAXED);
+          event_pending.store(1, RELAXED);
+        }
+      }
+      restart = timer_suspend.load(std::memory_order_acquire) == 1;
+    }
+    if (restart) continue;
+    // With nothing armed there is nothing to time closely: sleep instead of yielding.
+    if (++pass == 4 || !timer_armed()) {
+      pass = 0;
+      SDL_Delay(1);
+    } else {
+      SDL_Delay(0);
+    }
+  }
+  threads_finished.fetch_or(2, RELAXED);
+}
+
+void main_loop() {
+  main_loop_running.store(1, RELAXED);
+  int odd_pass = 0;
+  for (;;) {
+    if (main_suspend.load(std::memory_order_acquire) == 1) {
+      serve_handshake(main_suspend);
+      while (main_suspend.load(std::memory_order_acquire) == 2) SDL_Delay(1);
+    }
+    write_bios_ticks();
+    int32_t external = external_command_running.load(RELAXED);
+    if (external != 0) {
+      if (external == -1) {
+        SDL_Delay(64);
+      } else {
+        external_command_running.store(-1, RELAXED);
+        if (key_repeat_enabled.load(RELAXED)) {
+          SDL_EnableKeyRepeat(0, 0);
+          key_repeat_enabled.store(0, RELAXED);
+        }
+        if (display_step_hook != nullptr && display_enabled.load(RELAXED) != 0) display_step_hook();
+      }
+      continue;
+    }
+    SDL_Delay(15);
+    retrace_latch.store(1, RELAXED);
+    in_retrace.store(1, RELAXED);
+    SDL_Delay(1);
+    if (end_requested.load(RELAXED)) shutdown_and_exit();
+    odd_pass ^= 1;
+    if (play_queue_service_hook != nullptr) play_queue_service_hook();
+    if (odd_pass == 1 && display_enabled.load(RELAXED) != 0 && display_step_hook != nullptr) display_step_hook();
+    in_retrace.store(0, RELAXED);
+    if (odd_pass == 1) continue;
+    if (window_event_hook != nullptr) {
+      window_event_hook();
+    } else {
+      take_quit_events();
+    }
+  }
+}
+
+void shutdown_and_exit() {
+  main_suspend.store(2, std::memory_order_release);
+  stop_requested.store(1, RELAXED);
+  event_pending.store(1, RELAXED);
+  if (program_thread_handle != nullptr) SDL_WaitThread(program_thread_handle, nullptr);
+  program_thread_handle = nullptr;
+  while (threads_finished.load(RELAXED) != 3) SDL_Delay(16);
+  if (timer_thread_handle != nullptr) SDL_WaitThread(timer_thread_handle, nullptr);
+  timer_thread_handle = nullptr;
+  if (close_files_hook != nullptr) close_files_hook();
+  SDL_ShowCursor(SDL_DISABLE);
+  std::exit(static_cast<int>(static_cast<uint32_t>(exit_code.load(RELAXED))));
+}
+
+int runtime_main(int argc, char** argv, ProgramEntry program) {
+  program_entry = program;
+  std::signal(SIGPIPE, SIG_IGN);
+  events_init();
+  timer_table[0].used = 1;
+  timer_table[0].handler = 0;
+  timer_table[0].state = 0;
+  timer_table[0].pending.store(0, RELAXED);
+  change_to_executable_folder();
+  if (environment_startup_hook != nullptr) environment_startup_hook();
+  strings_init();
+  static_arena_init();
+  build_command_line(argc, argv);
+
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+    std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+    end_process(EXIT_SDL_INIT_FAILED);
+  }
+  std::atexit(SDL_Quit);
+  // Sound and CD-ROM are optional: a machine without them still runs programs.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  SDL_InitSubSystem(SDL_INIT_CDROM);
+  wait_for_whole_second();
+  if (TTF_Init() < 0) end_process(EXIT_TTF_INIT_FAILED);
+  std::atexit(TTF_Quit);
+  if (keyboard_startup_hook != nullptr) keyboard_startup_hook();
+
+  composition_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 2048, 32, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+  if (composition_surface == nullptr) end_process(EXIT_COMPOSITION_SURFACE);
+  if (input_method_startup_hook != nullptr && !input_method_startup_hook()) end_process(EXIT_INPUT_METHOD);
+  prepare_fallback_fonts();
+
+  SDL_EnableKeyRepeat(500, 30);
+  key_repeat_enabled.store(1, RELAXED);
+  SDL_EnableUNICODE(1);
+  low_memory[0x41A] = 30;
+  low_memory[0x41B] = 0;
+  low_memory[0x41C] = 30;
+  low_memory[0x41D] = 0;
+  set_window_icon();
+  SDL_WM_SetCaption("Untitled", nullptr);
+  if (screen_startup_hook != nullptr) screen_startup_hook();
+
+  program_thread_handle = SDL_CreateThread(program_thread_main, nullptr);
+  if (program_thread_handle != nullptr) timer_thread_handle = SDL_CreateThread(timer_thread_main, nullptr);
+  if (program_thread_handle == nullptr || timer_thread_handle == nullptr) {
+    std::fprintf(stderr, "Unable to create thread: %s\n", SDL_GetError());
+    end_process(EXIT_THREAD_CREATE);
+  }
+  main_loop();
+  return 0;
+}

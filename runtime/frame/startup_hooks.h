@@ -1,0 +1,16 @@
+// Points where subsystems plug their start-up and main-loop services into the
+// frame. Each is null until its subsystem registers it (from a static
+// initialiser or from its own init function).
+#pragma once
+#include <SDL/SDL.h>
+
+extern void (*environment_startup_hook)();
+extern void (*keyboard_startup_hook)();
+extern bool (*input_method_startup_hook)();
+extern void (*screen_startup_hook)();
+extern void (*play_queue_service_hook)();
+extern void (*close_files_hook)();
+extern void (*chain_receive_hook)();
+
+extern SDL_Surface* composition_surface;
+extern const char* fallback_font_paths[4];

@@ -1,0 +1,24 @@
+// Logical coordinates and pixels: the mapping through the viewport (VIEW)
+// and the logical window (WINDOW), VIEW and WINDOW themselves, and PMAP.
+#pragma once
+#include <cstdint>
+
+#include "runtime/screen/image_table.h"
+
+// Rounds to the nearest integer, halves to even, saturating at the 32-bit range.
+int32_t nearest_pixel(double value);
+
+// The mapping of an image: logical (x, y) to pixel (px, py).
+void map_to_pixel(const ImageRecord* image, float x, float y, int32_t* px, int32_t* py);
+// The same for dest_image.
+inline void map_to_pixel(float x, float y, int32_t* px, int32_t* py) {
+  map_to_pixel(dest_image, x, y, px, py);
+}
+
+// VIEW. Flags: bit 0 coordinates, bit 1 SCREEN, bit 2 fill colour, bit 3 border colour.
+void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uint32_t border,
+              uint32_t flags);
+// WINDOW. Flags: bit 0 coordinates, bit 1 SCREEN.
+void set_window(float x1, float y1, float x2, float y2, uint32_t flags);
+// PMAP(v, n).
+double pmap_value(double v, int32_t n);

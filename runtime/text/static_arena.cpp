@@ -1,0 +1,45 @@
+// The translated program's variable storage.
+#include "runtime/text/static_arena.h"
+
+#include <cstdlib>
+
+#include "runtime/frame/errors.h"
+
+uint8_t* static_block = nullptr;
+uint8_t* static_next = nullptr;
+uint8_t* static_end = nullptr;
+
+namespace {
+bool allocate_block(size_t size) {
+  auto* block = static_cast<uint8_t*>(std::malloc(size));
+  if (block == nullptr) {
+    raise_error(504);
+    return false;
+  }
+  static_block = block;
+  static_next = block;
+  static_end = block + size;
+  return true;
+}
+}  // namespace
+
+void static_arena_init() {
+  if (static_block == nullptr) allocate_block(1048576);
+}
+
+void* alloc_static(size_t n) {
+  static_arena_init();
+  if (n < static_cast<size_t>(static_end - static_next)) {
+    uint8_t* old = static_next;
+    static_next += n;
+    return old;
+  }
+  size_t previous = static_cast<size_t>(static_end - static_block);
+  if (!allocate_block(2 * previous + n)) return nullptr;
+  static_next = static_block + n;
+  return static_block;
+}
+
+void release_static(uint8_t* mark) {
+  static_next = (mark >= static_block && mark <= static_end) ? mark : static_block;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Starts the built drill. The drill reads its font from %SYSTEMROOT%\fonts\lucon.ttf;
+# when SYSTEMROOT is not set, it points at the build's own folder whose
+# fonts/lucon.ttf is DejaVu Sans Mono (package fonts-dejavu-core).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BASICRT_BUILD_DIR:-$root/build}
+if [ -z "${SYSTEMROOT:-}" ]; then
+  mkdir -p "$build/systemroot/fonts"
+  ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$build/systemroot/fonts/lucon.ttf"
+  export SYSTEMROOT="$build/systemroot"
+fi
+exec "$build/drill" "$@"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build,
+# then AddressSanitizer + UndefinedBehaviorSanitizer, then ThreadSanitizer on
+# the threaded frame, then the fuzz targets for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+jobs=$(nproc)
+unset DISPLAY
+
+run_config() {  # dir, ctest label regex (empty: all), cmake args...
+  local dir=$1 labels=$2
+  shift 2
+  cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$root/$dir" -j"$jobs"
+  if [ -n "$labels" ]; then
+    (cd "$root/$dir" && ctest --output-on-failure -j"$jobs" -L "$labels")
+  else
+    (cd "$root/$dir" && ctest --output-on-failure -j"$jobs")
+  fi
+}
+
+echo "== normal build"
+run_config build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== address and undefined-behaviour sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_config build-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address -DBASICRT_BENCH=OFF
+echo "== thread sanitizer: the threaded frame"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  run_config build-tsan "frame" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=thread -DBASICRT_BENCH=OFF
+if [ -x "$root/scripts/run_fuzz.sh" ]; then
+  echo "== fuzz targets"
+  "$root/scripts/run_fuzz.sh"
+fi
+echo "== all tests passed"
