@@ -121,6 +121,12 @@ size_t double_chars(double x, char* out) {
     r = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 14);
     e = split_scientific(text, r.ptr, 15, digits);
     digits[15] = '0';
+    if (e == 15) {
+      // Sixteen-digit integers print in the fixed form with no decimals,
+      // which rounds the value itself to the units, not to 15 digits.
+      auto units = static_cast<uint64_t>(std::nearbyint(std::fabs(x)));
+      for (int i = 15; i >= 0; --i, units /= 10) digits[i] = static_cast<char>('0' + units % 10);
+    }
   }
   return layout_number(text[0] == '-', digits, 16, e, 15, -17, 'D', out);
 }
