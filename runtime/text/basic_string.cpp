@@ -531,7 +531,9 @@ BasicString* string_mid(BasicString* s, int64_t start, int64_t count, bool count
   int64_t length = s->length;
   if (count_given) {
     if (start < 1) {
-      count -= 1 - start;
+      // Wide arithmetic: start and count may lie anywhere in their range.
+      __int128 shrunk = static_cast<__int128>(count) - (1 - static_cast<__int128>(start));
+      count = shrunk < 0 ? -1 : static_cast<int64_t>(shrunk);
       start = 1;
     }
     if (count < 1 || start > length) return substring_result(s, 0, 0);
@@ -550,8 +552,11 @@ void string_mid_assign(BasicString* target, int64_t start, int64_t count, BasicS
   if (!count_given) count = source->length;
   int64_t skip = 0;
   if (start < 1) {
-    skip = 1 - start;
-    count -= skip;
+    __int128 wide_skip = 1 - static_cast<__int128>(start);
+    if (wide_skip >= source->length) return;  // every character of the source is skipped
+    skip = static_cast<int64_t>(wide_skip);
+    __int128 shrunk = static_cast<__int128>(count) - wide_skip;
+    count = shrunk < 0 ? -1 : static_cast<int64_t>(shrunk);
     start = 1;
   }
   if (count <= 0 || start > target->length) return;

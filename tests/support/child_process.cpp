@@ -29,8 +29,30 @@ std::string temp_path(const std::string& stem) {
   return "/tmp/basicrt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
 }
 
+bool wait_for_text(const std::string& path, const std::string& needle, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (read_file(path).find(needle) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+int shell(const std::string& command, std::string* output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string collected;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) collected.append(buffer, n);
+  int status = pclose(pipe);
+  if (output != nullptr) *output = collected;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 ChildResult run_program(const std::string& name, const std::vector<std::string>& args,
-                        const std::vector<std::string>& environment, int timeout_seconds) {
+                        const std::vector<std::string>& environment, int timeout_seconds,
+                        const std::function<void(pid_t, const std::string&)>& during) {
   std::vector<std::string> env_entries;
   auto overridden = [&](const std::string& entry) {
     std::string key = entry.substr(0, entry.find('='));
@@ -53,7 +75,8 @@ ChildResult run_program(const std::string& name, const std::vector<std::string>&
 
   std::string out_path = temp_path("out"), err_path = temp_path("err");
   std::string path = program_path(name);
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
@@ -66,7 +89,7 @@ ChildResult run_program(const std::string& name, const std::vector<std::string>&
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ChildResult result{-1, "", ""};
   if (spawned != 0) {
@@ -74,6 +97,7 @@ ChildResult run_program(const std::string& name, const std::vector<std::string>&
     return result;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  if (during) during(pid, out_path);
   int status = 0;
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);

@@ -1,0 +1,146 @@
+// Whole programs in child processes: error dialogs and their answers, exit
+// statuses, the command line, and shutdown while the program waits.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+struct DialogRun {
+  ChildResult result;
+  std::string log;
+};
+
+DialogRun run_with_answers(const std::string& scenario, const std::string& answers) {
+  std::string log = temp_path("dialogs");
+  DialogRun run;
+  run.result = run_program("frame_probe", {scenario}, {"BASICRT_DIALOG_ANSWERS=" + answers, "BASICRT_DIALOG_LOG=" + log});
+  run.log = read_file(log);
+  std::remove(log.c_str());
+  return run;
+}
+
+TEST(ProgramProcess, ErrorDialogsShowTheFirstErrorAndYesGoesOn) {
+  struct Case {
+    const char* scenario;
+    const char* answers;
+    int status;
+    const char* log;
+    const char* output;
+  } cases[] = {
+      // Two errors in one statement: only the first is reported; Yes runs the next statement.
+      {"error", "yes", 0, "Unhandled Error #53\tLine:120\\nFile not found\\nContinue?\tyes\n", "after error\n"},
+      // No ends the program quietly with status 0; nothing after it runs.
+      {"error", "no", 0, "Unhandled Error #53\tLine:120\\nFile not found\\nContinue?\tno\n", ""},
+      // An error in an IF condition is reported, then the THEN block runs.
+      {"if-error", "yes", 0, "Unhandled Error #5\tLine:200\\nIllegal function call\\nContinue?\tyes\n",
+       "then block\nafter if\n"},
+      {"unprintable", "yes", 0, "Unhandled Error #4621\tLine:7\\nUnprintable error\\nContinue?\tyes\n", "continued\n"},
+      // Critical errors end the run at once with a non-zero status.
+      {"critical", "ok", 3, "Critical Error #4\tOut of memory\tok\n", ""},
+      {"memory-error", "ok", 3, "Critical Error #305\tLine:11\\nSource memory has been freed\tok\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scenario) + " answered " + c.answers);
+    DialogRun run = run_with_answers(c.scenario, c.answers);
+    EXPECT_EQ(run.result.status, c.status) << run.result.errors;
+    EXPECT_EQ(run.log, c.log);
+    EXPECT_EQ(run.result.output, c.output);
+  }
+}
+
+TEST(ProgramProcess, WithoutDisplayOrTerminalTheAnswerIsNo) {
+  std::string log = temp_path("dialogs");
+  ChildResult r = run_program("frame_probe", {"error"}, {"BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.errors.find("Unhandled Error #53\nLine:120\nFile not found\nContinue?"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.output, "");
+  EXPECT_NE(read_file(log).find("\tno\n"), std::string::npos);
+  std::remove(log.c_str());
+}
+
+TEST(ProgramProcess, CommandLineJoinsTheArgumentsWithoutQuotes) {
+  EXPECT_EQ(run_program("frame_probe", {"command", "two words", "x"}, {}).output, "[command two words x]\n");
+}
+
+TEST(ProgramProcess, ProgramEndingItselfExitsZero) {
+  ChildResult r = run_program("frame_probe", {"end"}, {});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, "running\n");
+}
+
+// The close request (SDL turns SIGTERM into a quit event, as for a closed
+// window) while the program thread loops in its statements.
+TEST(ProgramProcess, QuitWhileTheProgramWaitsEndsWithStatusZero) {
+  ChildResult r = run_program("frame_probe", {"wait"}, {}, 30, [](pid_t pid, const std::string& out) {
+    ASSERT_TRUE(wait_for_text(out, "waiting"));
+    kill(pid, SIGTERM);
+  });
+  EXPECT_EQ(r.status, 0) << r.errors;
+}
+
+TEST(ProgramProcess, AThreadThatCannotBeCreatedEndsWithANonZeroStatus) {
+  ChildResult r = run_program("thread_failure", {}, {});
+  EXPECT_EQ(r.status, 4) << r.errors;
+  EXPECT_NE(r.errors.find("Unable to create thread: no thread for this program\n"), std::string::npos) << r.errors;
+}
+
+class DialogWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = start_xvfb(); }
+  static void TearDownTestSuite() { stop_xvfb(server); }
+  void SetUp() override {
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
+  }
+  static XServer server;
+};
+XServer DialogWindow::server;
+
+bool wait_for_window(const std::string& display, const std::string& name, std::string* id) {
+  for (int i = 0; i < 200; ++i) {
+    if (shell("DISPLAY=" + display + " xdotool search --name '" + name + "' 2>/dev/null", id) == 0 && !id->empty()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
+  std::string log = temp_path("dialogs");
+  ChildResult r = run_program("frame_probe", {"error"},
+                              {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 30,
+                              [&](pid_t, const std::string&) {
+                                std::string id;
+                                ASSERT_TRUE(wait_for_window(server.display, "Unhandled Error #53", &id));
+                                shell("DISPLAY=" + server.display + " xdotool key --window " + id.substr(0, id.find('\n')) + " y");
+                              });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, "after error\n");
+  EXPECT_EQ(read_file(log), "Unhandled Error #53\tLine:120\\nFile not found\\nContinue?\tyes\n");
+  std::remove(log.c_str());
+}
+
+TEST_F(DialogWindow, ClosingTheProgramDuringADialogDoesNotHang) {
+  std::string log = temp_path("dialogs");
+  ChildResult r = run_program("frame_probe", {"error"},
+                              {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 30,
+                              [&](pid_t pid, const std::string&) {
+                                std::string id;
+                                ASSERT_TRUE(wait_for_window(server.display, "Unhandled Error #53", &id));
+                                kill(pid, SIGTERM);
+                              });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(log), "Unhandled Error #53\tLine:120\\nFile not found\\nContinue?\tno\n");
+  std::string remaining;
+  shell("DISPLAY=" + server.display + " xdotool search --name 'Unhandled Error' 2>/dev/null", &remaining);
+  EXPECT_EQ(remaining, "") << "the dialog window outlived the program";
+  std::remove(log.c_str());
+}
+}  // namespace

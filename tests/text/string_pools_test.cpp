@@ -1,0 +1,177 @@
+// The pools, temporaries and assignment under churn: no lost text, no leak of
+// slots, no use of freed text (the sanitizer build runs these too).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/frame/errors.h"
+#include "runtime/text/basic_string.h"
+#include "runtime/text/static_arena.h"
+
+namespace {
+std::string text(const BasicString* s) { return std::string(reinterpret_cast<const char*>(s->data), s->length); }
+
+BasicString* lit(const char* s) { return string_from_cstring(s); }
+
+class StringPools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strings_init();
+    mark = temp_count;
+    error_state.error_number = 0;
+  }
+  void TearDown() override {
+    free_temporaries(mark, 0);
+    error_state.error_number = 0;
+  }
+  uint32_t mark = 0;
+};
+
+TEST_F(StringPools, FreeTemporariesReleasesOnlyWhatCameAfterTheMark) {
+  BasicString* before = string_concat(lit("ab"), lit("cd"));
+  uint32_t inner = temp_count;
+  for (int i = 0; i < 100; ++i) string_concat(lit("x"), chr_string(65 + i % 26));
+  EXPECT_EQ(free_temporaries(inner, -1), -1);
+  EXPECT_LE(temp_count, inner);
+  EXPECT_EQ(text(before), "abcd");
+  EXPECT_EQ(free_temporaries(inner, 42), 42);
+}
+
+TEST_F(StringPools, ConcatenationWithEmptyGivesTheVariableItself) {
+  BasicString* v = string_assign(string_new(0, false), lit("keep"));
+  EXPECT_EQ(string_concat(empty_string, v), v);
+  EXPECT_EQ(string_concat(v, empty_string), v);
+  string_assign(v, string_concat(empty_string, v));
+  EXPECT_EQ(text(v), "keep");
+  string_free(v);
+}
+
+TEST_F(StringPools, FixedStringsPadAndCut) {
+  uint8_t storage[3];
+  BasicString* fixed = string_fixed_view(storage, 3, false);
+  string_assign(fixed, lit("ABCDE"));
+  EXPECT_EQ(text(fixed), "ABC");
+  string_assign(fixed, lit("A"));
+  EXPECT_EQ(text(fixed), "A  ");
+  EXPECT_EQ(fixed->length, 3);
+  string_free(fixed);
+}
+
+TEST_F(StringPools, SegmentStringsKeepTheirDescriptorsCurrent) {
+  BasicString* s = segment_string_new(0, false);
+  ASSERT_NE(s->segment_descriptor, nullptr);
+  string_assign(s, lit("hello segment"));
+  const uint8_t* d = s->segment_descriptor;
+  EXPECT_EQ(d[0] | (d[1] << 8), 13);
+  EXPECT_EQ(data_segment + (d[2] | (d[3] << 8)), s->data);
+  string_assign(s, lit("hi"));
+  EXPECT_EQ(d[0] | (d[1] << 8), 2);
+  EXPECT_EQ(text(s), "hi");
+  string_free(s);
+}
+
+// Many variables assigned, grown, shrunk and freed in random order, checked
+// against std::string shadows after every step.
+TEST_F(StringPools, RandomChurnKeepsEveryVariableIntact) {
+  std::mt19937 random(12345);
+  constexpr int VARIABLES = 300;
+  std::vector<BasicString*> vars(VARIABLES);
+  std::vector<std::string> shadow(VARIABLES);
+  for (int i = 0; i < VARIABLES; ++i) vars[i] = (i % 7 == 0) ? segment_string_new(0, false) : string_new(0, false);
+  for (int step = 0; step < 60000; ++step) {
+    uint32_t statement = temp_count;
+    int i = static_cast<int>(random() % VARIABLES);
+    int j = static_cast<int>(random() % VARIABLES);
+    switch (random() % 6) {
+      case 0: {  // assign a fresh temporary
+        int n = static_cast<int>(random() % (vars[i]->in_segment ? 20 : 300));
+        BasicString* t = string_repeat(n, 'a' + static_cast<int>(random() % 26));
+        string_assign(vars[i], t);
+        shadow[i] = text(vars[i]);
+        break;
+      }
+      case 1:  // A$ = A$ + B$
+        string_assign(vars[i], string_concat(vars[i], vars[j]));
+        shadow[i] += shadow[j];
+        if (vars[i]->in_segment && shadow[i].size() > 200) {
+          string_assign(vars[i], string_left(vars[i], 10));
+          shadow[i].resize(std::min<size_t>(10, shadow[i].size()));
+        }
+        break;
+      case 2:  // A$ = B$ (copy of a variable)
+        string_assign(vars[i], vars[j]);
+        shadow[i] = shadow[j];
+        break;
+      case 3:  // A$ = MID$(B$, 2) + "x"
+        string_assign(vars[i], string_concat(string_mid(vars[j], 2, 0, false), lit("x")));
+        shadow[i] = (shadow[j].size() > 1 ? shadow[j].substr(1) : std::string()) + "x";
+        break;
+      case 4:  // free and recreate
+        string_free(vars[i]);
+        vars[i] = (i % 7 == 0) ? segment_string_new(0, false) : string_new(0, false);
+        shadow[i].clear();
+        break;
+      default:  // temporaries that nobody keeps
+        string_ucase(string_concat(string_space(5), vars[j]));
+        break;
+    }
+    free_temporaries(statement, 0);
+    ASSERT_EQ(temp_count, statement) << "step " << step;
+    if (step % 97 == 0) {
+      for (int k = 0; k < VARIABLES; ++k) ASSERT_EQ(text(vars[k]), shadow[k]) << "variable " << k << " step " << step;
+    }
+  }
+  for (int k = 0; k < VARIABLES; ++k) {
+    ASSERT_EQ(text(vars[k]), shadow[k]);
+    string_free(vars[k]);
+  }
+  EXPECT_FALSE(error_pending());
+}
+
+TEST_F(StringPools, LongStringsGrowTheHeapWithoutLosingText) {
+  BasicString* other = string_assign(string_new(0, false), lit("neighbour"));
+  BasicString* v = string_new(0, false);
+  std::string expected;
+  size_t initial = heap_size;
+  for (int i = 0; expected.size() < 3 * initial; ++i) {
+    uint32_t statement = temp_count;
+    string_assign(v, string_concat(v, string_repeat(1000, 'a' + i % 26)));
+    expected.append(1000, static_cast<char>('a' + i % 26));
+    free_temporaries(statement, 0);
+  }
+  EXPECT_GT(heap_size, initial);
+  EXPECT_EQ(text(v), expected);
+  EXPECT_EQ(text(other), "neighbour");
+  string_free(v);
+  string_free(other);
+}
+
+TEST_F(StringPools, TooLongAConcatenationRaisesOutOfStringSpace) {
+  // Two descriptors that claim near-maximal lengths: the sum must not wrap.
+  static const char byte = 'x';
+  BasicString* a = string_from_literal(&byte, 1);
+  BasicString* b = string_from_literal(&byte, 1);
+  a->length = INT32_MAX;
+  b->length = INT32_MAX;
+  BasicString* r = string_concat(a, b);
+  EXPECT_EQ(r->length, 0);
+  EXPECT_EQ(error_state.error_number.load(), 14u);
+}
+
+TEST_F(StringPools, StaticArenaMovesToABiggerBlockWhenFull) {
+  static_arena_init();
+  uint8_t* mark_next = static_next;
+  auto* small = static_cast<uint8_t*>(alloc_static(16));
+  EXPECT_EQ(small, mark_next);
+  size_t block = static_cast<size_t>(static_end - static_block);
+  auto* big = static_cast<uint8_t*>(alloc_static(block));
+  ASSERT_NE(big, nullptr);
+  big[block - 1] = 1;
+  EXPECT_GE(static_cast<size_t>(static_end - static_block), 2 * block);
+  release_static(mark_next);  // not inside the current block any more
+  EXPECT_EQ(static_next, static_block);
+}
+}  // namespace
