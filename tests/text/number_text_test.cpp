@@ -317,4 +317,26 @@ TEST_F(NumberText, PowerAndOperators) {
   EXPECT_EQ(d, -1);
 }
 
+// MOD by zero is the critical "Division by zero": its box, then the process
+// ends with the critical-error status.
+TEST(NumberTextDeathTest, RemainderByZeroIsDivisionByZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string log = ::testing::TempDir() + "mod_by_zero_dialogs.log";
+  std::remove(log.c_str());
+  EXPECT_EXIT(
+      {
+        setenv("BASICRT_DIALOG_ANSWERS", "ok", 1);
+        setenv("BASICRT_DIALOG_LOG", log.c_str(), 1);
+        integer_remainder(7, 0);
+        std::_Exit(42);
+      },
+      ::testing::ExitedWithCode(EXIT_CRITICAL_ERROR), "");
+  FILE* f = std::fopen(log.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  std::fclose(f);
+  EXPECT_NE(std::string(line).find("Division by zero"), std::string::npos) << line;
+}
+
 }  // namespace
