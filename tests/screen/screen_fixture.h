@@ -32,6 +32,7 @@ class ScreenTest : public ::testing::Test {
       ready = true;
     }
     clear_error();
+    mark_ = temp_count;
     free_user_images();
     // A fresh 80 x 25 text screen (SCREEN 0 alone would keep a 40-column size).
     requested_columns = 80;
@@ -42,10 +43,11 @@ class ScreenTest : public ::testing::Test {
     ASSERT_EQ(pending_error(), 0u);
   }
   void TearDown() override {
-    free_temporaries(0, 0);
+    free_temporaries(mark_, 0);
     clear_error();
   }
 
+  uint32_t mark_ = 0;
   static BasicString* text(const std::string& s) {
     BasicString* r = string_new(static_cast<int64_t>(s.size()), true);
     if (!s.empty()) memcpy(r->data, s.data(), s.size());
