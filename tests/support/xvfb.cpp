@@ -1,47 +1,58 @@
 #include "tests/support/xvfb.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
-
-#include "tests/support/child_process.h"
 
 extern char** environ;
 
 XServer start_xvfb() {
   XServer server{0, ""};
-  for (int number = 90 + getpid() % 200; number < 400; ++number) {
-    std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-    if (access(lock.c_str(), F_OK) == 0) continue;
-    std::string display = ":" + std::to_string(number);
-    std::string xvfb = "Xvfb", screen = "-screen", zero = "0", geometry = "1280x1024x24", nolisten = "-nolisten",
-                tcp = "tcp";
-    char* argv[] = {xvfb.data(), display.data(), screen.data(), zero.data(), geometry.data(), nolisten.data(),
-                    tcp.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return server;
-    for (int i = 0; i < 100; ++i) {
-      if (shell("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1") == 0) return {pid, display};
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race for this number
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  int ready[2];
+  if (pipe(ready) != 0) return server;
+  // Xvfb picks a free display number itself and writes it to the pipe once it
+  // accepts connections, so parallel tests never share or wait for a server.
+  std::string xvfb = "Xvfb", displayfd = "-displayfd", fd = "3", screen = "-screen", zero = "0",
+              geometry = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
+  char* argv[] = {xvfb.data(),     displayfd.data(), fd.data(),  screen.data(), zero.data(),
+                  geometry.data(), nolisten.data(),  tcp.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The read end may itself be descriptor 3: close it before the write end moves there.
+  posix_spawn_file_actions_addclose(&actions, ready[0]);
+  posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ready[1]);
+  if (spawned != 0) {
+    close(ready[0]);
+    return server;
+  }
+  std::string number;
+  for (;;) {
+    struct pollfd in {
+      ready[0], POLLIN, 0
+    };
+    if (poll(&in, 1, 20000) <= 0) break;
+    char c = 0;
+    if (read(ready[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(ready[0]);
+  if (number.empty()) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    return server;
   }
-  return server;
+  return {pid, ":" + number};
 }
 
 void stop_xvfb(XServer& server) {
