@@ -19,6 +19,7 @@
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/startup_hooks.h"
+#include "runtime/screen/screen_mode.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/static_arena.h"
 
@@ -218,14 +219,16 @@ void timer_thread_run() {
     bool restart = false;
     for (int32_t i = 0; i < timer_count && !restart; ++i) {
       TimerRecord& t = timer_table[i];
-      if (t.used && t.handler != 0 && t.state == 1 && t.pending.load(RELAXED) == 0 &&
+      // Acquire and release on `pending` order the record's fields between the
+      // timer thread and the dispatch that consumes the event.
+      if (t.used && t.handler != 0 && t.state == 1 && t.pending.load(std::memory_order_acquire) == 0 &&
           timer_now - t.last_fired > t.interval) {
         if (t.last_fired == 0) {
           t.last_fired = timer_now;
         } else {
           t.last_fired += t.interval;
           if (std::abs(timer_now - t.last_fired) >= t.interval) t.last_fired = timer_now;
-          t.pending.store(1, RELAXED);
+          t.pending.store(1, std::memory_order_release);
           event_pending.store(1, RELAXED);
         }
       }
@@ -339,7 +342,7 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   low_memory[0x41D] = 0;
   set_window_icon();
   SDL_WM_SetCaption("Untitled", nullptr);
-  if (screen_startup_hook != nullptr) screen_startup_hook();
+  screen_init();
 
   program_thread_handle = SDL_CreateThread(program_thread_main, nullptr);
   if (program_thread_handle != nullptr) timer_thread_handle = SDL_CreateThread(timer_thread_main, nullptr);

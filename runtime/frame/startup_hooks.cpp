@@ -4,7 +4,6 @@
 void (*environment_startup_hook)() = nullptr;
 void (*keyboard_startup_hook)() = nullptr;
 bool (*input_method_startup_hook)() = nullptr;
-void (*screen_startup_hook)() = nullptr;
 void (*play_queue_service_hook)() = nullptr;
 void (*close_files_hook)() = nullptr;
 void (*chain_receive_hook)() = nullptr;

@@ -7,7 +7,6 @@
 extern void (*environment_startup_hook)();
 extern void (*keyboard_startup_hook)();
 extern bool (*input_method_startup_hook)();
-extern void (*screen_startup_hook)();
 extern void (*play_queue_service_hook)();
 extern void (*close_files_hook)();
 extern void (*chain_receive_hook)();

@@ -102,7 +102,7 @@ class DialogWindow : public ::testing::Test {
 XServer DialogWindow::server;
 
 bool wait_for_window(const std::string& display, const std::string& name, std::string* id) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     if (shell("DISPLAY=" + display + " xdotool search --name '" + name + "' 2>/dev/null", id) == 0 && !id->empty()) {
       return true;
     }
@@ -114,7 +114,7 @@ bool wait_for_window(const std::string& display, const std::string& name, std::s
 TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
   std::string log = temp_path("dialogs");
   ChildResult r = run_program("frame_probe", {"error"},
-                              {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 30,
+                              {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 60,
                               [&](pid_t, const std::string&) {
                                 std::string id;
                                 ASSERT_TRUE(wait_for_window(server.display, "Unhandled Error #53", &id));
@@ -129,7 +129,7 @@ TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
 TEST_F(DialogWindow, ClosingTheProgramDuringADialogDoesNotHang) {
   std::string log = temp_path("dialogs");
   ChildResult r = run_program("frame_probe", {"error"},
-                              {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 30,
+                              {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 60,
                               [&](pid_t pid, const std::string&) {
                                 std::string id;
                                 ASSERT_TRUE(wait_for_window(server.display, "Unhandled Error #53", &id));

@@ -86,7 +86,9 @@ TEST_F(TimerThread, AHeldUpThreadRaisesOneEventAndRestartsTheInterval) {
 }
 
 TEST_F(TimerThread, TimersThatAreOffNeverFire) {
+  hold(true);  // the table changes only while the timer thread is held
   timer->state = 0;
+  hold(false);
   EXPECT_GE(wait_pending(0.6), 0.59);
   EXPECT_EQ(timer->pending.load(), 0);
   EXPECT_EQ(event_pending.load(), 0);
