@@ -34,12 +34,18 @@ bool plain_temporary(const BasicString* s) {
   return s->temporary && !s->fixed && !s->borrowed && !s->in_segment;
 }
 
-BasicString* new_descriptor() {
-  if (free_count > 0) {
+BasicString* new_descriptor_block();
+
+inline BasicString* new_descriptor() {
+  if (free_count > 0) [[likely]] {
     BasicString* s = free_stack[--free_count];
-    std::memset(s, 0, sizeof *s);
+    *s = BasicString{};
     return s;
   }
+  return new_descriptor_block();
+}
+
+BasicString* new_descriptor_block() {
   if (descriptor_block_used == DESCRIPTOR_BLOCK_SIZE) {
     auto* block = static_cast<BasicString*>(std::calloc(DESCRIPTOR_BLOCK_SIZE, sizeof(BasicString)));
     if (block == nullptr) {
@@ -52,17 +58,25 @@ BasicString* new_descriptor() {
   return &descriptor_block[descriptor_block_used++];
 }
 
-void recycle_descriptor(BasicString* s) {
-  if (free_count == free_capacity) {
-    uint32_t capacity = free_capacity * 2;
-    auto* grown = static_cast<BasicString**>(std::realloc(free_stack, sizeof(BasicString*) * capacity));
-    if (grown == nullptr) {
-      raise_error(508);
-      return;
-    }
-    free_stack = grown;
-    free_capacity = capacity;
+void grow_free_stack(BasicString* s);
+
+inline void recycle_descriptor(BasicString* s) {
+  if (free_count < free_capacity) [[likely]] {
+    free_stack[free_count++] = s;
+    return;
   }
+  grow_free_stack(s);
+}
+
+void grow_free_stack(BasicString* s) {
+  uint32_t capacity = free_capacity * 2;
+  auto* grown = static_cast<BasicString**>(std::realloc(free_stack, sizeof(BasicString*) * capacity));
+  if (grown == nullptr) {
+    raise_error(508);
+    return;
+  }
+  free_stack = grown;
+  free_capacity = capacity;
   free_stack[free_count++] = s;
 }
 
@@ -80,53 +94,60 @@ PoolList segment_pool_list() {
 PoolList heap_pool_list() { return {&heap_list, &heap_list_count, &heap_list_capacity, 510}; }
 PoolList list_of(const BasicString* s) { return s->in_segment ? segment_pool_list() : heap_pool_list(); }
 
-void pool_list_add(PoolList list, BasicString* s) {
-  BasicString**& slots = *list.slots;
+void pool_list_make_room(PoolList list);
+
+inline void pool_list_add(PoolList list, BasicString* s) {
+  if (*list.count > *list.capacity) [[unlikely]] pool_list_make_room(list);
   uint32_t& count = *list.count;
-  uint32_t& capacity = *list.capacity;
-  if (count > capacity) {
-    uint32_t packed = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (slots[i] == EMPTY_SLOT) continue;
-      slots[packed] = slots[i];
-      slots[packed]->pool_index = static_cast<int32_t>(packed);
-      ++packed;
-    }
-    count = packed;
-    if (packed >= capacity / 2) {
-      uint32_t grown_capacity = capacity * 2;
-      auto* grown = static_cast<BasicString**>(
-          std::realloc(slots, sizeof(BasicString*) * (size_t{grown_capacity} + 1)));
-      if (grown == nullptr) {
-        raise_error(list.critical);
-        return;
-      }
-      slots = grown;
-      capacity = grown_capacity;
-    }
-  }
-  slots[count] = s;
+  (*list.slots)[count] = s;
   s->pool_index = static_cast<int32_t>(count);
   ++count;
 }
 
-void temp_list_add(BasicString* s) {
-  if (temp_count > temp_capacity) {
-    uint32_t grown_capacity = temp_capacity * 2;
-    auto* grown = static_cast<BasicString**>(
-        std::realloc(temp_list, sizeof(BasicString*) * (size_t{grown_capacity} + 1)));
-    if (grown == nullptr) {
-      raise_error(511);
-      return;
-    }
-    std::fill(grown + temp_capacity + 1, grown + grown_capacity + 1, nullptr);
-    temp_list = grown;
-    temp_capacity = grown_capacity;
+// Packs the list; doubles it when it stays at least half full.
+void pool_list_make_room(PoolList list) {
+  BasicString**& slots = *list.slots;
+  uint32_t& count = *list.count;
+  uint32_t& capacity = *list.capacity;
+  uint32_t packed = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (slots[i] == EMPTY_SLOT) continue;
+    slots[packed] = slots[i];
+    slots[packed]->pool_index = static_cast<int32_t>(packed);
+    ++packed;
   }
+  count = packed;
+  if (packed < capacity / 2) return;
+  uint32_t grown_capacity = capacity * 2;
+  auto* grown = static_cast<BasicString**>(std::realloc(slots, sizeof(BasicString*) * (size_t{grown_capacity} + 1)));
+  if (grown == nullptr) {
+    raise_error(list.critical);
+    return;
+  }
+  slots = grown;
+  capacity = grown_capacity;
+}
+
+void temp_list_grow();
+
+inline void temp_list_add(BasicString* s) {
+  if (temp_count > temp_capacity) [[unlikely]] temp_list_grow();
   temp_list[temp_count] = s;
   s->temp_index = static_cast<int32_t>(temp_count);
   s->temporary = 1;
   ++temp_count;
+}
+
+void temp_list_grow() {
+  uint32_t grown_capacity = temp_capacity * 2;
+  auto* grown = static_cast<BasicString**>(std::realloc(temp_list, sizeof(BasicString*) * (size_t{grown_capacity} + 1)));
+  if (grown == nullptr) {
+    raise_error(511);
+    return;
+  }
+  std::fill(grown + temp_capacity + 1, grown + grown_capacity + 1, nullptr);
+  temp_list = grown;
+  temp_capacity = grown_capacity;
 }
 
 void write_segment_descriptor(const BasicString* s) {

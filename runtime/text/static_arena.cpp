@@ -10,12 +10,19 @@ uint8_t* static_next = nullptr;
 uint8_t* static_end = nullptr;
 
 namespace {
+// Earlier blocks still hold variables; they stay listed here. Sizes at least
+// double, so the list never fills before memory does.
+uint8_t* earlier_blocks[64];
+int earlier_count = 0;
+
 bool allocate_block(size_t size) {
   auto* block = static_cast<uint8_t*>(std::malloc(size));
-  if (block == nullptr) {
+  if (block == nullptr || earlier_count == 64) {
+    std::free(block);
     raise_error(504);
     return false;
   }
+  if (static_block != nullptr) earlier_blocks[earlier_count++] = static_block;
   static_block = block;
   static_next = block;
   static_end = block + size;
