@@ -9,10 +9,11 @@ jobs=$(nproc)
 unset DISPLAY
 
 run_config() {  # dir, ctest label regex (empty: all), cmake args...
-  local dir=$1 labels=$2
+  local dir=$1 labels=$2 target=all
   shift 2
+  [ -n "$labels" ] && target="test_$labels"
   cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$root/$dir" -j"$jobs"
+  cmake --build "$root/$dir" -j"$jobs" --target "$target"
   if [ -n "$labels" ]; then
     (cd "$root/$dir" && ctest --output-on-failure -j"$jobs" -L "$labels")
   else
