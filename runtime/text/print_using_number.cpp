@@ -1,0 +1,76 @@
+// Decimal digits of the values that PRINT USING formats.
+//
+// Floating values are written in scientific form with 255 decimals, so every
+// finite value gives exactly 256 digits and an exponent, whatever its
+// magnitude: the largest extended value (about 1.19E+4932) needs no more room
+// than 1.5. std::to_chars gives the same digits as the C library's "%.255E"
+// at a small fraction of its cost.
+#include "runtime/text/print_using_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+PreparedNumber prepared_number;
+
+namespace {
+
+// Longest scientific text: sign, digit, point, 255 decimals, "e-4951".
+constexpr int SCIENTIFIC_TEXT_MAX = 1 + 1 + 1 + (USING_DIGITS_MAX - 1) + 2 + 5;
+
+// Reads "[-]d.ddd…e[+-]x…" (256 digits) into *n; the text ends at end.
+void split_scientific(const char* text, const char* end, char letter, PreparedNumber* n) {
+  const char* p = text;
+  n->negative = *p == '-';
+  if (n->negative) ++p;
+  n->digits[0] = p[0];
+  std::memcpy(n->digits + 1, p + 2, USING_DIGITS_MAX - 1);
+  p += USING_DIGITS_MAX + 1;  // at 'e'
+  bool exponent_negative = p[1] == '-';
+  int32_t e = 0;
+  for (p += 2; p < end; ++p) e = e * 10 + (*p - '0');
+  n->count = USING_DIGITS_MAX;
+  n->exponent = (exponent_negative ? -e : e) - (USING_DIGITS_MAX - 1);
+  n->exponent_letter = letter;
+}
+
+void integer_digits(uint64_t magnitude, bool negative, PreparedNumber* n) {
+  char reversed[20];
+  int32_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  for (int32_t i = 0; i < count; ++i) n->digits[i] = reversed[count - 1 - i];
+  n->count = count;
+  n->exponent = 0;
+  n->negative = negative;
+  n->exponent_letter = 'E';
+}
+
+}  // namespace
+
+bool prepare_double(double x, char letter, PreparedNumber* n) {
+  if (!std::isfinite(x)) return false;
+  char text[SCIENTIFIC_TEXT_MAX];
+  auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, USING_DIGITS_MAX - 1);
+  if (r.ec != std::errc{}) return false;
+  split_scientific(text, r.ptr, letter, n);
+  return true;
+}
+
+bool prepare_extended(long double x, PreparedNumber* n) {
+  if (!std::isfinite(x)) return false;
+  char text[SCIENTIFIC_TEXT_MAX];
+  auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, USING_DIGITS_MAX - 1);
+  if (r.ec != std::errc{}) return false;
+  split_scientific(text, r.ptr, 'F', n);
+  return true;
+}
+
+void prepare_int64(int64_t x, PreparedNumber* n) {
+  uint64_t magnitude = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  integer_digits(magnitude, x < 0, n);
+}
+
+void prepare_uint64(uint64_t x, PreparedNumber* n) { integer_digits(x, false, n); }
