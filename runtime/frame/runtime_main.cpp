@@ -15,6 +15,7 @@
 
 #include "platform/message_box.h"
 #include "platform/module_path.h"
+#include "runtime/frame/environment.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
@@ -310,7 +311,7 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   timer_table[0].state = 0;
   timer_table[0].pending.store(0, RELAXED);
   change_to_executable_folder();
-  if (environment_startup_hook != nullptr) environment_startup_hook();
+  environment_startup();
   strings_init();
   static_arena_init();
   build_command_line(argc, argv);
