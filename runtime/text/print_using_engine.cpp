@@ -22,6 +22,17 @@ void put_string_field(UsingOutput* o, const BasicString* text, int64_t width) {
   using_put_run(o, ' ', width - shown);
 }
 
+// Whether a field can start with c: the picture's literal text is skipped
+// without trying to parse a field at each of its characters.
+inline bool may_start_field(uint8_t c) {
+  switch (c) {
+    case '#': case '.': case '+': case '$': case '*': case '!': case '&': case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
 int32_t fail(UsingOutput* o, BasicString* out, int32_t error) {
   using_output_flush(o, out);
   raise_error(error);
@@ -46,6 +57,12 @@ int32_t print_using_engine(BasicString* picture, int32_t position, BasicString* 
       if (from_start) return fail(o, out, 5);
       from_start = true;
       i = 0;
+      continue;
+    }
+    if (!may_start_field(p[i])) {
+      if (p[i] == '_' && i + 1 < length) ++i;
+      using_put(o, static_cast<char>(p[i]));
+      ++i;
       continue;
     }
     PictureField field;
