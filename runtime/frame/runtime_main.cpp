@@ -20,13 +20,14 @@
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/startup_hooks.h"
+#include "runtime/frame/window_events.h"
+#include "runtime/screen/display_frame.h"
+#include "runtime/screen/display_lock.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/static_arena.h"
 
 ProgramEntry program_entry = nullptr;
-void (*display_step_hook)() = nullptr;
-void (*window_event_hook)() = nullptr;
 SDL_Surface* composition_surface = nullptr;
 const char* fallback_font_paths[4] = {};
 
@@ -48,14 +49,6 @@ int timer_thread_main(void*) {
 }
 
 void floating_point_exception(int) { raise_error(11); }
-
-// The default window-event step: only the window's close request.
-void take_quit_events() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) shutdown_and_exit();
-  }
-}
 
 void wait_for_whole_second() {
   time_t first = std::time(nullptr);
@@ -266,7 +259,7 @@ void main_loop() {
           SDL_EnableKeyRepeat(0, 0);
           key_repeat_enabled.store(0, RELAXED);
         }
-        if (display_step_hook != nullptr && display_enabled.load(RELAXED) != 0) display_step_hook();
+        display_main_step();
       }
       continue;
     }
@@ -277,14 +270,10 @@ void main_loop() {
     if (end_requested.load(RELAXED)) shutdown_and_exit();
     odd_pass ^= 1;
     if (play_queue_service_hook != nullptr) play_queue_service_hook();
-    if (odd_pass == 1 && display_enabled.load(RELAXED) != 0 && display_step_hook != nullptr) display_step_hook();
+    if (odd_pass == 1) display_main_step();
     in_retrace.store(0, RELAXED);
     if (odd_pass == 1) continue;
-    if (window_event_hook != nullptr) {
-      window_event_hook();
-    } else {
-      take_quit_events();
-    }
+    window_event_step();
   }
 }
 
@@ -329,7 +318,7 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   wait_for_whole_second();
   if (TTF_Init() < 0) end_process(EXIT_TTF_INIT_FAILED);
   std::atexit(TTF_Quit);
-  if (keyboard_startup_hook != nullptr) keyboard_startup_hook();
+  keyboard_seed();
 
   composition_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 2048, 32, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
   if (composition_surface == nullptr) end_process(EXIT_COMPOSITION_SURFACE);
@@ -353,6 +342,7 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
     std::fprintf(stderr, "Unable to create thread: %s\n", SDL_GetError());
     end_process(EXIT_THREAD_CREATE);
   }
+  display_running.store(1, RELAXED);
   main_loop();
   return 0;
 }

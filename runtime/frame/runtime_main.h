@@ -32,8 +32,3 @@ void suspend_main_loop();
 void resume_main_loop();
 void suspend_timer_thread();
 void resume_timer_thread();
-
-// Hooks that later layers fill: the display step and the window-event step of
-// the main loop. Defaults do nothing but take SDL's quit request.
-extern void (*display_step_hook)();
-extern void (*window_event_hook)();

@@ -4,7 +4,6 @@
 #pragma once
 #include <SDL/SDL.h>
 
-extern void (*keyboard_startup_hook)();
 extern bool (*input_method_startup_hook)();
 extern void (*play_queue_service_hook)();
 extern void (*close_files_hook)();

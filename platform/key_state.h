@@ -1,0 +1,13 @@
+// The real keyboard's lock states and held modifier keys, read from the X
+// server through SDL's window-manager information. Main thread only (SDL's
+// X connection is used). Without an X server every state reads as off.
+#pragma once
+
+struct PlatformKeyState {
+  bool available;  // the states come from an X server
+  bool caps_lock, num_lock, scroll_lock;  // toggle states
+  bool scroll_lock_held;
+  bool left_shift, right_shift, left_ctrl, right_ctrl, left_alt, right_alt;
+};
+
+PlatformKeyState platform_key_state();

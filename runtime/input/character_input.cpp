@@ -1,0 +1,54 @@
+#include "runtime/input/character_input.h"
+
+#include "platform/sleep.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_buffer.h"
+#include "runtime/text/basic_string.h"
+
+BasicString* (*input_chars_file_hook)(int32_t count, int32_t file_number) = nullptr;
+
+namespace {
+constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
+}
+
+BasicString* inkey_string() {
+  if (error_pending()) return string_new(0, true);
+  platform_sleep_ms(0);
+  BasicString* s = string_new(2, true);
+  if (s == nullptr) return s;
+  uint8_t character = 0, scan = 0;
+  if (!key_buffer_take(&character, &scan)) {
+    s->length = 0;
+    return s;
+  }
+  s->data[0] = character;
+  s->data[1] = scan;
+  s->length = character != 0 || scan == 0 ? 1 : 2;
+  return s;
+}
+
+BasicString* input_chars(int32_t count, int32_t file_number, bool file_given) {
+  if (error_pending()) return string_new(0, true);
+  if (file_given) {
+    if (input_chars_file_hook != nullptr) return input_chars_file_hook(count, file_number);
+    raise_error(ERR_BAD_FILE_NUMBER);
+    return string_new(0, true);
+  }
+  BasicString* result = string_new(count < 0 ? 0 : count, true);
+  if (result == nullptr) return result;
+  if (count < 0) {
+    raise_error(ERR_BAD_FILE_NUMBER);
+    return result;
+  }
+  int32_t stored = 0;
+  while (stored < count) {
+    BasicString* key = inkey_string();
+    if (key != nullptr && key->length > 0) result->data[stored++] = key->data[0];
+    string_free(key);
+    if (stop_requested.load(std::memory_order_relaxed) != 0) return result;
+    if (stored == count) break;
+    platform_sleep_ms(1);
+  }
+  return result;
+}

@@ -1,0 +1,17 @@
+// INKEY$ and INPUT$: keys from the BIOS key buffer that the main thread
+// fills, taken on the program thread by polling.
+#pragma once
+#include <cstdint>
+
+struct BasicString;
+
+// INKEY$: the next key (one character, or CHR$(0) and the scan code for an
+// extended key), or "" at once when none waits. A temporary.
+BasicString* inkey_string();
+// INPUT$(count [, #file]). From the keyboard it waits for count characters
+// (an extended key gives CHR$(0) alone). A temporary.
+BasicString* input_chars(int32_t count, int32_t file_number, bool file_given);
+
+// The file form, set by the file layer; without it every file number is
+// "not an open file" (error 52).
+extern BasicString* (*input_chars_file_hook)(int32_t count, int32_t file_number);

@@ -1,0 +1,38 @@
+#include "runtime/input/sleep_statement.h"
+
+#include <SDL/SDL.h>
+
+#include "platform/sleep.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_press.h"
+
+namespace {
+constexpr auto RELAXED = std::memory_order_relaxed;
+constexpr int32_t ERR_OVERFLOW = 6;
+
+bool stopping() { return stop_requested.load(RELAXED) != 0; }
+}  // namespace
+
+void sleep_statement(int32_t seconds, bool seconds_given) {
+  if (error_pending()) return;
+  key_press_seen.store(0, RELAXED);
+  if (!seconds_given || seconds < 1) {
+    while (key_press_seen.load(RELAXED) == 0 && !stopping()) platform_sleep_ms(32);
+    return;
+  }
+  uint64_t end = static_cast<uint64_t>(SDL_GetTicks()) + static_cast<uint64_t>(seconds) * 1000u;
+  if (end >= 4294966296ull) {
+    raise_error(ERR_OVERFLOW);
+    return;
+  }
+  while (key_press_seen.load(RELAXED) == 0) {
+    if (stopping()) return;
+    uint64_t now = SDL_GetTicks();
+    if (now >= end) return;
+    if (end - now > 64) {
+      platform_sleep_ms(32);
+    }
+    // In the last 64 ms the tick count is polled without sleeping.
+  }
+}

@@ -1,0 +1,5 @@
+// SLEEP [seconds]: waits for a key press or the time; the key stays in the buffer.
+#pragma once
+#include <cstdint>
+
+void sleep_statement(int32_t seconds, bool seconds_given);
