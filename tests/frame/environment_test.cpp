@@ -77,6 +77,23 @@ TEST_F(Environment, ValueByExactName) {
   EXPECT_EQ(environment_value(lit("BASICRT_TEST_OTHER"))->length, 0);
 }
 
+TEST_F(Environment, SystemRootForTheDrillsFont) {
+  const char* saved = getenv("SYSTEMROOT");
+  std::string kept = saved != nullptr ? saved : "";
+  unsetenv("SYSTEMROOT");
+  EXPECT_EQ(text(environment_value(lit("SYSTEMROOT"))), "");
+  setenv("SystemRoot", "/elsewhere", 1);  // names differ by case here
+  EXPECT_EQ(text(environment_value(lit("SYSTEMROOT"))), "");
+  unsetenv("SystemRoot");
+  setenv("SYSTEMROOT", "/opt/vandrelle/root", 1);
+  EXPECT_EQ(text(environment_value(lit("SYSTEMROOT"))), "/opt/vandrelle/root");
+  if (saved != nullptr) {
+    setenv("SYSTEMROOT", kept.c_str(), 1);
+  } else {
+    unsetenv("SYSTEMROOT");
+  }
+}
+
 TEST_F(Environment, EntriesByNumber) {
   int n = entries();
   ASSERT_GT(n, 0);
