@@ -1,0 +1,259 @@
+// The display routine on SDL's dummy video driver: window sizes, text cells
+// with built-in and TrueType fonts, the cursor and blinking, 32-bit and
+// palette screens, change detection, full screen and the window operations.
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "runtime/frame/frame_state.h"
+#include "runtime/screen/builtin_font_data.h"
+#include "runtime/screen/display_frame.h"
+#include "runtime/screen/display_window.h"
+#include "runtime/screen/font_table.h"
+#include "screen_fixture.h"
+
+namespace {
+
+class DisplayFrame : public ScreenTest {
+ protected:
+  void SetUp() override {
+    static bool video = false;
+    if (!video) {
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      SDL_InitSubSystem(SDL_INIT_VIDEO);
+      video = true;
+    }
+    ScreenTest::SetUp();
+    fullscreen_mode.store(0);
+    fullscreen_request.store(-1);
+    video_mode_count = 0;
+    display_enabled.store(1);
+  }
+  void TearDown() override {
+    fullscreen_request.store(0);
+    display_frame();
+    video_mode_count = 0;
+    screen_select(0, 0, 0, 0, 0, 1);
+    free_user_images();
+    for (int32_t f = FIRST_TRUETYPE_FONT; f < FONT_TABLE_SIZE; ++f)
+      if (truetype_font_in_use(f)) free_font(f);
+    ScreenTest::TearDown();
+  }
+  static uint32_t shown(int x, int y) {
+    const auto* row = static_cast<const uint8_t*>(window_surface->pixels) + y * window_surface->pitch;
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  }
+  static void set_cell(ImageRecord* im, int row, int column, uint8_t character, uint8_t attribute) {
+    reinterpret_cast<uint16_t*>(im->pixels)[(row - 1) * im->width + column - 1] =
+        static_cast<uint16_t>(character | attribute << 8);
+  }
+  // Frames until the given phase bit of frame_count is as wanted after the next one.
+  static void frame_until_phase(int bit, int phase) {
+    while ((((frame_count.load() + 1) >> bit) & 1) != static_cast<uint32_t>(phase)) display_frame();
+    display_frame();
+  }
+};
+
+TEST_F(DisplayFrame, TextScreenOpensItsWindowAndDrawsCellsWithTheBuiltInFont) {
+  ImageRecord* im = display_image.load();
+  set_cell(im, 1, 1, 'A', 0x1E);
+  display_frame();
+  ASSERT_NE(window_surface, nullptr);
+  EXPECT_EQ(window_width, 640);
+  EXPECT_EQ(window_height, 400);
+  uint32_t fg = im->palette[0xE] & 0xFFFFFF, bg = im->palette[1] & 0xFFFFFF;
+  ASSERT_NE(fg, bg);
+  int mismatches = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool ink = (font16_rows['A' * 16 + y] >> (7 - x)) & 1;
+      if (shown(x, y) != (ink ? fg : bg)) ++mismatches;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(shown(8, 0), im->palette[0] & 0xFFFFFF) << "the next cell is a blank on black";
+  // A changed cell is drawn at the next frame.
+  set_cell(im, 25, 80, 219, 0x0C);
+  display_frame();
+  EXPECT_EQ(shown(639, 399), im->palette[0xC] & 0xFFFFFF);
+}
+
+TEST_F(DisplayFrame, TheCursorBlinksOnRowFourteenAndBlinkingCellsShowTheirBackground) {
+  ImageRecord* im = display_image.load();
+  im->cursor_visible = 1;
+  im->print_row = 3;
+  im->print_column = 5;
+  set_cell(im, 3, 5, ' ', 0x07);
+  int px = 4 * 8, py = 2 * 16;
+  uint32_t fg = im->palette[7] & 0xFFFFFF;
+  int with_cursor = 0;
+  for (int i = 0; i < 16; ++i) {
+    display_frame();
+    bool phase = (frame_count.load() >> 2) & 1;
+    EXPECT_EQ(shown(px, py + 14) == fg, phase) << "frame " << i;
+    EXPECT_NE(shown(px, py + 13), fg);
+    EXPECT_NE(shown(px, py + 15), fg);
+    with_cursor += phase;
+  }
+  EXPECT_EQ(with_cursor, 8) << "four frames on, four off";
+
+  im->cursor_visible = 0;
+  set_cell(im, 1, 1, 219, 0x87 | 0x10);  // full block, blinking, white on blue
+  frame_until_phase(3, 0);
+  EXPECT_EQ(shown(3, 3), fg);
+  frame_until_phase(3, 1);
+  EXPECT_EQ(shown(3, 3), im->palette[1] & 0xFFFFFF) << "the glyph takes the background colour";
+}
+
+TEST_F(DisplayFrame, CursorShapesByStartAndEndLines) {
+  struct Case {
+    int start, end, height, first, last;
+  } cases[] = {
+      {4, 4, 16, 14, 14}, {0, 0, 16, 0, 0},  {3, 3, 16, 3, 3},   {6, 6, 8, 7, 7},   {6, 2, 16, 2, 15},
+      {2, 3, 16, 2, 3},   {2, 4, 16, 12, 14}, {2, 9, 14, 2, 13}, {0, 3, 16, 0, 3},  {1, 7, 16, 1, 15},
+      {3, 4, 16, 13, 14}, {5, 7, 8, 5, 7},   {4, 12, 16, 8, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end) + " h" + std::to_string(c.height));
+    int first = -1, last = -1;
+    ASSERT_TRUE(text_cursor_rows(c.start, c.end, c.height, &first, &last));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+  }
+  int first = 0, last = 0;
+  EXPECT_FALSE(text_cursor_rows(5, 0, 16, &first, &last)) << "end 0 draws only with start 0";
+  EXPECT_FALSE(text_cursor_rows(20, 20, 16, &first, &last) && first >= 16);
+}
+
+TEST_F(DisplayFrame, TheDrillsScreenIsCopiedOneToOne) {
+  ImageHandle screen = new_image(1060, 600, 32, true);
+  screen_select(screen, 0, 0, 0, 0, 1);
+  ImageRecord* im = display_image.load();
+  auto* pixels = reinterpret_cast<uint32_t*>(im->pixels);
+  for (int i = 0; i < 1060 * 600; ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  display_frame();
+  EXPECT_EQ(window_width, 1060);
+  EXPECT_EQ(window_height, 600);
+  EXPECT_EQ(origin_x, 0);
+  EXPECT_EQ(origin_y, 0);
+  int mismatches = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 1060; ++x)
+      if (shown(x, y) != (pixels[y * 1060 + x] & 0xFFFFFF)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(DisplayFrame, PaletteScreensAreRedrawnOnlyWhenSomethingChanged) {
+  screen_select(13, 0, 0, 0, 0, 1);
+  ImageRecord* im = display_image.load();
+  im->pixels[10 * 320 + 20] = 4;
+  display_frame();
+  EXPECT_EQ(window_width, 320);
+  EXPECT_EQ(window_height, 200);
+  EXPECT_EQ(shown(20, 10), im->palette[4] & 0xFFFFFF);
+  // Nothing changed: the surface is left alone.
+  static_cast<uint32_t*>(window_surface->pixels)[0] = 0x123456;
+  display_frame();
+  EXPECT_EQ(shown(0, 0), 0x123456u);
+  // A new palette entry redraws everything.
+  im->palette[0] = 0xFF0000FF;
+  display_frame();
+  EXPECT_EQ(shown(0, 0), 0x0000FFu);
+  EXPECT_EQ(shown(20, 10), im->palette[4] & 0xFFFFFF);
+}
+
+TEST_F(DisplayFrame, FullScreenDoublesSmallScreensAndCentresThem) {
+  video_modes[0] = {1024, 768};
+  video_modes[1] = {800, 600};
+  video_modes[2] = {640, 480};
+  video_modes[3] = {512, 384};
+  video_mode_count = 4;
+  int32_t best = -1, best43 = -1;
+  best_video_modes(320, 200, &best, &best43);
+  EXPECT_EQ(best, 2);
+  EXPECT_EQ(best43, 2);
+  best_video_modes(1000, 600, &best, &best43);
+  EXPECT_EQ(best, 0);
+  best_video_modes(1060, 600, &best, &best43);
+  EXPECT_EQ(best, -1) << "no mode is wide enough";
+
+  screen_select(13, 0, 0, 0, 0, 1);
+  ImageRecord* im = display_image.load();
+  im->pixels[0] = 9;
+  fullscreen_request.store(1);
+  display_frame();
+  EXPECT_EQ(fullscreen_mode.load(), 1);
+  EXPECT_EQ(fullscreen_request.load(), -1);
+  EXPECT_EQ(window_width, 640);
+  EXPECT_EQ(window_height, 480);
+  EXPECT_EQ(zoom_x, 2);
+  EXPECT_EQ(origin_y, 40);
+  uint32_t colour = im->palette[9] & 0xFFFFFF;
+  EXPECT_EQ(shown(0, 40), colour);
+  EXPECT_EQ(shown(1, 41), colour);
+  EXPECT_EQ(shown(2, 40), im->palette[0] & 0xFFFFFF);
+  EXPECT_EQ(shown(0, 39), 0u) << "the border is cleared";
+  // The 4:3 mode is the best mode itself, so asking for it goes back to a window.
+  fullscreen_request.store(2);
+  display_frame();
+  EXPECT_EQ(fullscreen_mode.load(), 0);
+  EXPECT_EQ(window_width, 320);
+  // Alt+Enter steps: 0 -> 1.
+  fullscreen_requests.store(1);
+  display_frame();
+  EXPECT_EQ(fullscreen_mode.load(), 1);
+  EXPECT_EQ(fullscreen_requests.load(), 0);
+  full_screen_select(1);
+  EXPECT_EQ(fullscreen_mode.load(), 0);
+  EXPECT_EQ(window_width, 320);
+}
+
+TEST_F(DisplayFrame, TextScreensUseTheirTrueTypeFont) {
+  int32_t font = open_truetype(kMonoFont, 16, FONT_MONOSPACE);
+  ASSERT_GE(font, FIRST_TRUETYPE_FONT);
+  select_font(font, 0, false);
+  ASSERT_EQ(pending_error(), 0u);
+  ImageRecord* im = display_image.load();
+  set_cell(im, 1, 1, 'W', 0x0F);
+  display_frame();
+  const FontRecord& f = font_table[font];
+  EXPECT_EQ(window_width, 80 * f.width);
+  EXPECT_EQ(window_height, 25 * f.height);
+  Uint16 w[2] = {'W', 0};
+  SDL_Color white = {255, 255, 255, 0};
+  SDL_Surface* glyph = TTF_RenderUNICODE_Solid(f.face, w, white);
+  ASSERT_NE(glyph, nullptr);
+  int mismatches = 0, ink = 0;
+  for (int y = 0; y < f.height && y + 1 < glyph->h; ++y)
+    for (int x = 0; x < f.width && x < glyph->w; ++x) {
+      bool on = static_cast<uint8_t*>(glyph->pixels)[(y + 1) * glyph->pitch + x] != 0;
+      ink += on;
+      if (shown(x, y) != (on ? im->palette[15] : im->palette[0]) % 0x1000000) ++mismatches;
+    }
+  SDL_FreeSurface(glyph);
+  EXPECT_GT(ink, 10);
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(DisplayFrame, WindowOperationsWithoutAWindowManager) {
+  move_window(0, 0, 3);
+  EXPECT_EQ(pending_error(), 5u);
+  clear_error();
+  move_window(0, 0, 0);
+  EXPECT_EQ(pending_error(), 5u);
+  clear_error();
+  EXPECT_EQ(window_x(), 0) << "the dummy driver has no window handle";
+  EXPECT_EQ(window_y(), 0);
+  set_window_title(text("Named"));
+  char* title = nullptr;
+  SDL_WM_GetCaption(&title, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(std::string(title), "Named");
+  // DISPLAY draws one frame and leaves the display manual.
+  display_now();
+  EXPECT_EQ(display_enabled.load(), 0);
+  display_enabled.store(1);
+}
+
+}  // namespace
