@@ -1,0 +1,122 @@
+// Keys pressed in a real window (a private Xvfb, keys from xdotool) reach
+// INKEY$ with the PC codes; a key flood keeps fifteen; closing the window
+// while the program waits in INPUT$ ends it with status 0.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/window_close.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+class KeyWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = start_xvfb(); }
+  static void TearDownTestSuite() { stop_xvfb(server); }
+  void SetUp() override {
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
+    if (shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not available";
+  }
+  static std::string x(const std::string& command) { return "DISPLAY=" + server.display + " " + command; }
+  static std::string window_of_probe() {
+    std::string id;
+    for (int i = 0; i < 400; ++i) {
+      if (shell(x("xdotool search --name '^Window Probe$' 2>/dev/null"), &id) == 0 && !id.empty())
+        return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+  static std::vector<std::string> lines_with(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
+    return found;
+  }
+  static XServer server;
+};
+XServer KeyWindow::server;
+
+TEST_F(KeyWindow, KeysPressedInTheWindowReachInkeyWithPcCodes) {
+  struct Key {
+    const char* xdotool;
+    const char* codes;
+  } keys[] = {
+      {"a", "97"},          {"shift+a", "65"},    {"Escape", "27"},      {"Return", "13"},
+      {"Up", "0,72"},       {"F1", "0,59"},       {"shift+F1", "0,84"},  {"ctrl+a", "1"},
+      {"ctrl+Left", "0,115"}, {"alt+x", "0,45"},  {"KP_Home", "0,71"},   {"KP_Enter", "13"},
+      {"KP_Add", "43"},     {"KP_Divide", "47"},  {"Tab", "9"},          {"shift+Tab", "0,15"},
+      {"BackSpace", "8"},   {"Delete", "0,83"},   {"F12", "0,134"},      {"ctrl+bracketleft", "27"},
+  };
+  std::string keys_typed;
+  std::vector<std::string> expected;
+  for (const Key& k : keys) {
+    keys_typed += std::string(" ") + k.xdotool;
+    expected.push_back(k.codes);
+  }
+  bool closed = false;
+  ChildResult r = run_program("window_probe", {"inkey"}, {"DISPLAY=" + server.display}, 90,
+                              [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = window_of_probe();
+                                ASSERT_FALSE(id.empty());
+                                shell(x("xdotool windowfocus --sync " + id));
+                                shell(x("xdotool key --delay 40" + keys_typed));
+                                ASSERT_TRUE(wait_for_text(out, "key:0,134\nkey:27\n"));
+                                closed = send_window_delete(server.display, id);
+                              });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(lines_with(r.output, "key:"), expected);
+}
+
+TEST_F(KeyWindow, AKeyFloodKeepsTheFirstFifteen) {
+  ChildResult r = run_program("window_probe", {"backlog"}, {"DISPLAY=" + server.display}, 90,
+                              [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = window_of_probe();
+                                ASSERT_FALSE(id.empty());
+                                shell(x("xdotool windowfocus --sync " + id));
+                                // The first key ends SLEEP and stays in the buffer.
+                                shell(x("xdotool key a"));
+                                ASSERT_TRUE(wait_for_text(out, "woke"));
+                                std::string flood;
+                                for (int i = 0; i < 60; ++i) flood += std::string(" ") + static_cast<char>('b' + i % 25);
+                                shell(x("xdotool key --delay 5" + flood));
+                                ASSERT_TRUE(wait_for_text(out, "drained"));
+                                send_window_delete(server.display, id);
+                              });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  std::vector<std::string> got = lines_with(r.output, "key:");
+  ASSERT_EQ(got.size(), 15u) << r.output;
+  EXPECT_EQ(got[0], "97");
+  for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i], std::to_string('b' + static_cast<int>(i) - 1));
+}
+
+TEST_F(KeyWindow, ClosingTheWindowDuringInputEndsWithStatusZero) {
+  bool closed = false;
+  ChildResult r = run_program("window_probe", {"input"}, {"DISPLAY=" + server.display}, 60,
+                              [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = window_of_probe();
+                                ASSERT_FALSE(id.empty());
+                                shell(x("xdotool windowfocus --sync " + id + " key q"));
+                                ASSERT_TRUE(wait_for_text(out, "input:113"));
+                                closed = send_window_delete(server.display, id);
+                              });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(lines_with(r.output, "input:"), std::vector<std::string>{"113"});
+  std::string remaining;
+  shell(x("xdotool search --name '^Window Probe$' 2>/dev/null"), &remaining);
+  EXPECT_EQ(remaining, "") << "the window is gone";
+}
+
+}  // namespace

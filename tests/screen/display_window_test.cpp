@@ -1,0 +1,129 @@
+// The display in a real window (a private Xvfb): the window takes the
+// screen's size and the program's title, is centred on the desktop, and
+// holds exactly the pixels of the screen image (read back with a screenshot).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/window_close.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+class DisplayWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = start_xvfb(); }
+  static void TearDownTestSuite() { stop_xvfb(server); }
+  void SetUp() override {
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
+    if (shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+      GTEST_SKIP() << "xdotool or ImageMagick is not available";
+  }
+  static std::string x(const std::string& command) { return "DISPLAY=" + server.display + " " + command; }
+  static std::string window_of_probe() {
+    std::string id;
+    for (int i = 0; i < 400; ++i) {
+      if (shell(x("xdotool search --name '^Window Probe$' 2>/dev/null"), &id) == 0 && !id.empty())
+        return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+  static void check_window(const std::string& scenario, int width, int height);
+  static XServer server;
+};
+XServer DisplayWindow::server;
+
+// The probe's test pattern (tests/programs/window_probe.cpp).
+void pattern(int x, int y, int rgb[3]) {
+  rgb[0] = (x * 7) & 0xFF;
+  rgb[1] = (y * 5) & 0xFF;
+  rgb[2] = (x + y) & 0xFF;
+}
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::string rgb;
+};
+
+// A window's pixels as 8-bit RGB, through ImageMagick's binary PPM.
+Screenshot screenshot(const std::string& display, const std::string& id) {
+  Screenshot shot;
+  std::string path = temp_path("shot") + ".ppm";
+  if (shell("DISPLAY=" + display + " import -window " + id + " -depth 8 ppm:" + path) != 0) return shot;
+  std::string data = read_file(path);
+  std::remove(path.c_str());
+  int maxval = 0, consumed = 0;
+  if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &shot.width, &shot.height, &maxval, &consumed) != 3 || maxval != 255)
+    return Screenshot{};
+  shot.rgb = data.substr(static_cast<size_t>(consumed) + 1);
+  return shot;
+}
+
+struct Geometry {
+  int x = -1, y = -1, width = -1, height = -1;
+};
+
+Geometry geometry(const std::string& display, const std::string& id) {
+  std::string out;
+  Geometry g;
+  shell("DISPLAY=" + display + " xwininfo -id " + id, &out);
+  auto field = [&](const char* name) {
+    size_t at = out.find(name);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + std::string(name).size());
+  };
+  g.x = field("Absolute upper-left X:");
+  g.y = field("Absolute upper-left Y:");
+  g.width = field("Width:");
+  g.height = field("Height:");
+  return g;
+}
+
+
+void DisplayWindow::check_window(const std::string& scenario, int width, int height) {
+  Geometry g;
+  std::string title;
+  Screenshot shot;
+  ChildResult r = run_program("window_probe", {scenario}, {"DISPLAY=" + server.display}, 90,
+                              [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = window_of_probe();
+                                ASSERT_FALSE(id.empty());
+                                g = geometry(server.display, id);
+                                shell("DISPLAY=" + server.display + " xdotool getwindowname " + id, &title);
+                                // Two frames later the window holds the whole pattern.
+                                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                shot = screenshot(server.display, id);
+                                send_window_delete(server.display, id);
+                              });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(title, "Window Probe\n");
+  EXPECT_EQ(g.width, width);
+  EXPECT_EQ(g.height, height);
+  // Centred on the 1280 x 1024 desktop (no window manager: no frame).
+  EXPECT_EQ(g.x, 640 - width / 2);
+  EXPECT_EQ(g.y, 512 - height / 2);
+  EXPECT_NE(r.output.find("position:" + std::to_string(g.x) + "," + std::to_string(g.y) + "\n"), std::string::npos)
+      << r.output;
+  ASSERT_EQ(shot.width, width);
+  ASSERT_EQ(shot.height, height);
+  ASSERT_EQ(shot.rgb.size(), static_cast<size_t>(width) * height * 3);
+  int mismatches = 0;
+  for (int y = 0; y < height; ++y)
+    for (int xx = 0; xx < width; ++xx) {
+      int want[3];
+      pattern(xx, y, want);
+      const auto* got = reinterpret_cast<const unsigned char*>(shot.rgb.data()) + (static_cast<size_t>(y) * width + xx) * 3;
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++mismatches;
+    }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(DisplayWindow, ASmallScreenShowsItsPixelsInACentredTitledWindow) { check_window("inkey", 320, 200); }
+TEST_F(DisplayWindow, TheDrillsScreenGivesA1060By600Window) { check_window("drill-size", 1060, 600); }
+
+}  // namespace
