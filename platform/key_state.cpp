@@ -8,14 +8,56 @@
 
 namespace {
 
-bool indicator_on(Display* display, const char* name, bool* known) {
+// The modifier mask that Num Lock sets in the core state.
+unsigned int num_lock_mask(Display* display) {
+  unsigned int mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+  return mask != 0 ? mask : Mod2Mask;
+}
+
+
+// Indicator bits of the lock keys, looked up once per X connection.
+struct IndicatorBits {
+  Display* display;
+  int scroll, caps, num;  // indicator index, -1 when unknown
+};
+IndicatorBits indicators{nullptr, -1, -1, -1};
+
+int indicator_index(Display* display, const char* name) {
   Atom atom = XInternAtom(display, name, True);
-  *known = false;
-  if (atom == None) return false;
-  int on = 0;
-  if (!XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) return false;
-  *known = true;
-  return on != 0;
+  if (atom == None) return -1;
+  int index = -1;
+  if (!XkbGetNamedIndicator(display, atom, &index, nullptr, nullptr, nullptr)) return -1;
+  return index;
+}
+
+void read_locks(Display* display, PlatformKeyState* state) {
+  if (indicators.display != display) {
+    indicators = IndicatorBits{display, indicator_index(display, "Scroll Lock"), indicator_index(display, "Caps Lock"),
+                               indicator_index(display, "Num Lock")};
+  }
+  XkbStateRec xkb{};
+  if (XkbGetState(display, XkbUseCoreKbd, &xkb) == Success) {
+    state->available = true;
+    state->caps_lock = (xkb.locked_mods & LockMask) != 0;
+    state->num_lock = (xkb.locked_mods & num_lock_mask(display)) != 0;
+  }
+  unsigned int lit = 0;
+  if (XkbGetIndicatorState(display, XkbUseCoreKbd, &lit) == Success) {
+    auto on = [&](int index) { return index >= 0 && ((lit >> index) & 1) != 0; };
+    state->scroll_lock = on(indicators.scroll);
+    state->caps_lock = state->caps_lock || on(indicators.caps);
+    state->num_lock = state->num_lock || on(indicators.num);
+  }
+}
+
+// SDL's X connection, locked; null without one.
+Display* lock_display(SDL_SysWMinfo* info) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
+  SDL_VERSION(&info->version);
+  if (SDL_GetWMInfo(info) != 1 || info->subsystem != SDL_SYSWM_X11 || info->info.x11.display == nullptr)
+    return nullptr;
+  info->info.x11.lock_func();
+  return info->info.x11.display;
 }
 
 bool key_down_in(Display* display, const char keys[32], KeySym symbol) {
@@ -24,36 +66,25 @@ bool key_down_in(Display* display, const char keys[32], KeySym symbol) {
   return (keys[code / 8] >> (code % 8)) & 1;
 }
 
-// The modifier mask that Num Lock sets in the core state.
-unsigned int num_lock_mask(Display* display) {
-  unsigned int mask = XkbKeysymToModifiers(display, XK_Num_Lock);
-  return mask != 0 ? mask : Mod2Mask;
-}
 
 }  // namespace
 
+PlatformKeyState platform_lock_state() {
+  PlatformKeyState state{};
+  SDL_SysWMinfo info;
+  Display* display = lock_display(&info);
+  if (display == nullptr) return state;
+  read_locks(display, &state);
+  info.info.x11.unlock_func();
+  return state;
+}
+
 PlatformKeyState platform_key_state() {
   PlatformKeyState state{};
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return state;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
-    return state;
-  Display* display = info.info.x11.display;
-  info.info.x11.lock_func();
-  XkbStateRec xkb{};
-  if (XkbGetState(display, XkbUseCoreKbd, &xkb) == Success) {
-    state.available = true;
-    state.caps_lock = (xkb.locked_mods & LockMask) != 0;
-    state.num_lock = (xkb.locked_mods & num_lock_mask(display)) != 0;
-  }
-  bool known = false;
-  bool scroll = indicator_on(display, "Scroll Lock", &known);
-  if (known) state.scroll_lock = scroll;
-  bool caps = indicator_on(display, "Caps Lock", &known);
-  if (known) state.caps_lock = state.caps_lock || caps;
-  bool num = indicator_on(display, "Num Lock", &known);
-  if (known) state.num_lock = state.num_lock || num;
+  Display* display = lock_display(&info);
+  if (display == nullptr) return state;
+  read_locks(display, &state);
   char keys[32] = {};
   XQueryKeymap(display, keys);
   state.scroll_lock_held = key_down_in(display, keys, XK_Scroll_Lock);

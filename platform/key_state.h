@@ -10,4 +10,7 @@ struct PlatformKeyState {
   bool left_shift, right_shift, left_ctrl, right_ctrl, left_alt, right_alt;
 };
 
+// Everything: lock states and held modifiers (for the start-up seeding).
 PlatformKeyState platform_key_state();
+// Only the three lock states (cheaper: for every event pass).
+PlatformKeyState platform_lock_state();

@@ -251,7 +251,7 @@ void keyboard_seed() {
 
 void window_event_step() {
   follow_focus();
-  sync_lock_keys(platform_key_state());
+  sync_lock_keys(platform_lock_state());
   take_events();
   mouse_serve_requests();
   window_requests_serve();

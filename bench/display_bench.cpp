@@ -1,0 +1,138 @@
+// One frame of the drill's 1060 x 600 32-bit screen against a plain memcpy
+// of the same bytes (SDL's dummy video driver: no X server in the way), and
+// the processor time of a program that waits in INPUT$(1) with its window
+// open under a private Xvfb, over 10 seconds (reported as a counter; skipped
+// when Xvfb or the test program is missing).
+#include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/module_path.h"
+#include "runtime/screen/display_frame.h"
+#include "runtime/screen/image_table.h"
+#include "runtime/screen/screen_mode.h"
+#include "runtime/text/basic_string.h"
+
+namespace {
+
+constexpr size_t kBytes = 1060u * 600u * 4u;
+
+void prepare_screen() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+  strings_init();
+  screen_init();
+  ImageHandle screen = new_image(1060, 600, 32, true);
+  screen_select(screen, 0, 0, 0, 0, 1);
+  auto* pixels = reinterpret_cast<uint32_t*>(display_image.load()->pixels);
+  for (size_t i = 0; i < kBytes / 4; ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  display_frame();
+}
+
+void BM_MemcpyOfTheScreen(benchmark::State& state) {
+  std::vector<uint8_t> from(kBytes, 7), to(kBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_MemcpyOfTheScreen);
+
+void BM_DisplayFrameDrillScreen(benchmark::State& state) {
+  prepare_screen();
+  for (auto _ : state) {
+    display_frame();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_DisplayFrameDrillScreen);
+
+// Clock ticks of user and system time of a process.
+long process_ticks(pid_t pid) {
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  char buffer[1024] = {};
+  size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = 0;
+  const char* p = std::strrchr(buffer, ')');
+  if (p == nullptr) return -1;
+  long utime = 0, stime = 0;
+  // Fields after the command: state is field 3; utime and stime are 14 and 15.
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) return -1;
+  return utime + stime;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const char* display, int out_fd) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (display != nullptr) setenv("DISPLAY", display, 1);
+  unsetenv("SDL_VIDEODRIVER");
+  if (out_fd >= 0) dup2(out_fd, 1);
+  int null_fd = open("/dev/null", O_WRONLY);
+  if (null_fd >= 0) dup2(null_fd, 2);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+void BM_IdleCpuWaitingInInput(benchmark::State& state) {
+  std::string self = platform_module_path();
+  std::string probe = self.substr(0, self.find_last_of('/')) + "/../tests/prog_window_probe";
+  if (access(probe.c_str(), X_OK) != 0 || system("command -v Xvfb >/dev/null") != 0) {
+    state.SkipWithError("needs Xvfb and tests/prog_window_probe");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return;
+  pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                       nullptr, -1);
+  close(pipe_fds[1]);
+  char number[16] = {};
+  ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
+  close(pipe_fds[0]);
+  std::string display = ":" + std::string(number, got > 0 ? static_cast<size_t>(got) : 0);
+  if (!display.empty() && display.back() == '\n') display.pop_back();
+  double percent = 0;
+  for (auto _ : state) {
+    int quiet = open("/dev/null", O_WRONLY);
+    pid_t program = spawn({probe, "input"}, display.c_str(), quiet);
+    close(quiet);
+    sleep(3);  // start-up and the first frames
+    long before = process_ticks(program);
+    sleep(10);
+    long after = process_ticks(program);
+    percent = 100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / 10.0;
+    kill(program, SIGTERM);
+    waitpid(program, nullptr, 0);
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  state.counters["cpu_percent_of_one_core"] = percent;
+  state.SetLabel("display " + display);
+}
+BENCHMARK(BM_IdleCpuWaitingInInput)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
