@@ -150,6 +150,8 @@ TEST_F(PrintUsing, FixedFieldsRoundHalfAwayFromZeroAndMarkOverflow) {
       {".##", {S(0.999f)}, "%1.00"},
       {".##", {S(0.5f)}, ".50"},
       {".##", {S(-0.5f)}, "%-.50"},
+      {".##", {S(-0.05f)}, "%-.05"},  // no place for the minus sign
+      {".##", {I(0)}, ".00"},
       {"#.##", {S(-0.004f)}, "-.00"},
   });
 }
