@@ -4,7 +4,7 @@
 # fonts/lucon.ttf is DejaVu Sans Mono (package fonts-dejavu-core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BASICRT_BUILD_DIR:-$root/build}
+build=$(cd "${BASICRT_BUILD_DIR:-$root/build}" && pwd)
 if [ -z "${SYSTEMROOT:-}" ]; then
   mkdir -p "$build/systemroot/fonts"
   ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$build/systemroot/fonts/lucon.ttf"

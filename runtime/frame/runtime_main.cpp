@@ -33,6 +33,7 @@ const char* fallback_font_paths[4] = {};
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
+constexpr uint32_t IDLE_TIMER_SLEEP_MS = 10;
 ScopeLock* main_scope_lock = nullptr;
 std::string fallback_font_storage[4];
 
@@ -229,8 +230,13 @@ void timer_thread_run() {
       restart = timer_suspend.load(std::memory_order_acquire) == 1;
     }
     if (restart) continue;
-    // With nothing armed there is nothing to time closely: sleep instead of yielding.
-    if (++pass == 4 || !timer_armed()) {
+    // With nothing armed there is nothing to time closely: sleep a frame's
+    // length instead of yielding, so that a program waiting for a key leaves
+    // the processor alone.
+    if (!timer_armed()) {
+      pass = 0;
+      SDL_Delay(IDLE_TIMER_SLEEP_MS);
+    } else if (++pass == 4) {
       pass = 0;
       SDL_Delay(1);
     } else {

@@ -14,7 +14,14 @@ bool display_lock_take() {
   if (display_lock.load(std::memory_order_relaxed) == 0)
     display_lock.store(1, std::memory_order_relaxed);
   // The grant also publishes the display routine's last reads of the screen.
-  while (display_lock.load(std::memory_order_acquire) != 2) platform_sleep_ms(0);
+  while (display_lock.load(std::memory_order_acquire) != 2) {
+    // A shutting-down main thread draws no more frames and grants nothing.
+    if (stop_requested.load(std::memory_order_relaxed) != 0) {
+      display_lock.store(0, std::memory_order_relaxed);
+      return false;
+    }
+    platform_sleep_ms(0);
+  }
   return true;
 }
 

@@ -1,0 +1,57 @@
+#include "runtime/frame/program_end.h"
+
+#include <SDL/SDL.h>
+
+#include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_press.h"
+#include "runtime/frame/runtime_main.h"
+#include "runtime/frame/startup_hooks.h"
+#include "runtime/input/character_input.h"
+#include "runtime/screen/display_frame.h"
+#include "runtime/screen/image_table.h"
+#include "runtime/screen/text_cursor.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/text/basic_string.h"
+
+namespace {
+constexpr auto RELAXED = std::memory_order_relaxed;
+const char CLOSING_PROMPT[] = "Press any key to continue";
+
+// A key from the buffer, consumed; false when none waits.
+bool take_key() {
+  uint32_t mark = temp_count;
+  bool got = inkey_string()->length != 0;
+  free_temporaries(mark, 0);
+  return got;
+}
+}  // namespace
+
+void program_end() {
+  if (close_files_hook != nullptr) close_files_hook();
+  exit_handled_by_program.store(0, RELAXED);
+
+  // A program working without its window ends at once, without a prompt.
+  if (window_hidden.load(RELAXED) == 0) {
+    // The prompt goes on the last text row of the visible screen.
+    select_dest(display_handle());
+    int32_t last_row = image_text_rows(dest_image);
+    view_print(last_row, last_row, true);
+    print_string(empty_string, true);
+    uint32_t mark = temp_count;
+    print_string(string_from_literal(CLOSING_PROMPT, sizeof CLOSING_PROMPT - 1), false);
+    free_temporaries(mark, 0);
+
+    // Keys typed ahead are not the answer to the prompt.
+    while (take_key()) SDL_Delay(0);
+    display_enabled.store(1, RELAXED);
+    // Short sleeps rather than bare yields: the wait may last long and must
+    // leave the processor alone.
+    for (;;) {
+      SDL_Delay(10);
+      if (stop_requested.load(RELAXED) != 0) program_thread_finish();
+      if (take_key()) break;
+    }
+  }
+  end_requested.store(1, RELAXED);
+  program_thread_finish();
+}
