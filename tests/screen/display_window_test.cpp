@@ -84,6 +84,21 @@ Geometry geometry(const std::string& display, const std::string& id) {
 }
 
 
+// Pixels of the shot that differ from the probe's pattern; -1 for a shot of the wrong size.
+int pattern_mismatches(const Screenshot& shot, int width, int height) {
+  if (shot.width != width || shot.height != height || shot.rgb.size() != static_cast<size_t>(width) * height * 3)
+    return -1;
+  int mismatches = 0;
+  for (int y = 0; y < height; ++y)
+    for (int xx = 0; xx < width; ++xx) {
+      int want[3];
+      pattern(xx, y, want);
+      const auto* got = reinterpret_cast<const unsigned char*>(shot.rgb.data()) + (static_cast<size_t>(y) * width + xx) * 3;
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++mismatches;
+    }
+  return mismatches;
+}
+
 void DisplayWindow::check_window(const std::string& scenario, int width, int height) {
   Geometry g;
   std::string title;
@@ -95,9 +110,13 @@ void DisplayWindow::check_window(const std::string& scenario, int width, int hei
                                 ASSERT_FALSE(id.empty());
                                 g = geometry(server.display, id);
                                 shell("DISPLAY=" + server.display + " xdotool getwindowname " + id, &title);
-                                // Two frames later the window holds the whole pattern.
-                                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                                shot = screenshot(server.display, id);
+                                // A frame or two later the window holds the whole pattern; a
+                                // loaded machine may take longer, so look again for a while.
+                                for (int attempt = 0; attempt < 50; ++attempt) {
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                  shot = screenshot(server.display, id);
+                                  if (pattern_mismatches(shot, width, height) == 0) break;
+                                }
                                 send_window_delete(server.display, id);
                               });
   EXPECT_EQ(r.status, 0) << r.errors;
@@ -112,15 +131,7 @@ void DisplayWindow::check_window(const std::string& scenario, int width, int hei
   ASSERT_EQ(shot.width, width);
   ASSERT_EQ(shot.height, height);
   ASSERT_EQ(shot.rgb.size(), static_cast<size_t>(width) * height * 3);
-  int mismatches = 0;
-  for (int y = 0; y < height; ++y)
-    for (int xx = 0; xx < width; ++xx) {
-      int want[3];
-      pattern(xx, y, want);
-      const auto* got = reinterpret_cast<const unsigned char*>(shot.rgb.data()) + (static_cast<size_t>(y) * width + xx) * 3;
-      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) ++mismatches;
-    }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(pattern_mismatches(shot, width, height), 0);
 }
 
 TEST_F(DisplayWindow, ASmallScreenShowsItsPixelsInACentredTitledWindow) { check_window("inkey", 320, 200); }
