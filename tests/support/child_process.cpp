@@ -53,6 +53,12 @@ int shell(const std::string& command, std::string* output) {
 ChildResult run_program(const std::string& name, const std::vector<std::string>& args,
                         const std::vector<std::string>& environment, int timeout_seconds,
                         const std::function<void(pid_t, const std::string&)>& during) {
+  return run_executable(program_path(name), args, environment, timeout_seconds, during);
+}
+
+ChildResult run_executable(const std::string& path, const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment, int timeout_seconds,
+                           const std::function<void(pid_t, const std::string&)>& during) {
   std::vector<std::string> env_entries;
   auto overridden = [&](const std::string& entry) {
     std::string key = entry.substr(0, entry.find('='));
@@ -74,7 +80,6 @@ ChildResult run_program(const std::string& name, const std::vector<std::string>&
   if (!audio_given) env_entries.emplace_back("SDL_AUDIODRIVER=dummy");
 
   std::string out_path = temp_path("out"), err_path = temp_path("err");
-  std::string path = program_path(name);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

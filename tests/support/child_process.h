@@ -28,6 +28,11 @@ bool wait_for_text(const std::string& path, const std::string& needle, int secon
 // Runs a shell command; gives its exit status and standard output.
 int shell(const std::string& command, std::string* output = nullptr);
 
+// The same for any executable or script, by its path.
+ChildResult run_executable(const std::string& path, const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment, int timeout_seconds = 30,
+                           const std::function<void(pid_t, const std::string&)>& during = nullptr);
+
 std::string program_path(const std::string& name);
 std::string read_file(const std::string& path);
 std::string temp_path(const std::string& stem);

@@ -1,0 +1,397 @@
+// The drill as a trainee uses it: started by its launcher in a real window
+// (a private Xvfb), keys pressed with xdotool, and every screen read back
+// with a screenshot. Expected screens are drawn in this process with the same
+// font at the same places; the lenses of each question are read off its
+// screen, and each answer's reading is checked against a power-vector
+// computation of this test's own.
+#include <SDL/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "runtime/frame/errors.h"
+#include "runtime/screen/font_table.h"
+#include "runtime/screen/image_table.h"
+#include "runtime/screen/screen_mode.h"
+#include "runtime/screen/text_cursor.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/text/basic_string.h"
+#include "tests/support/child_process.h"
+#include "tests/support/window_close.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+constexpr int WIDTH = 1060, HEIGHT = 600, CELL_W = 11, CELL_H = 20;  // 96 columns x 30 rows
+const char FONT[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+using Rows = std::vector<std::pair<int, std::string>>;  // (row, text from column 1)
+
+std::string spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
+std::string at(int column, const std::string& text) { return spaces(column - 1) + text; }
+
+// Screens as rows of text from column 1.
+const Rows TITLE = {{7, at(25, "Cylinder addition over model eye")},
+                    {10, at(34, "by Tormelin")},
+                    {13, at(36, "12/24/1999")},
+                    {23, at(27, "Press any key to continue...")}};
+const Rows INSTRUCTIONS = {{6, at(25, "Set the model eye as emmetropia")},
+                           {10, at(25, "Prepare Cylindrical Trial Lenses")},
+                           {13, at(27, "-1D to -6D   and  +1D to +6D")},
+                           {23, at(11, "Press <Esc> to terminate...       Any other key to continue...")}};
+const Rows FAREWELL = {{7, at(25, "Cylinder addition over model eye")},
+                       {10, at(34, "by Tormelin")},
+                       {13, at(36, "12/24/1999")},
+                       {21, at(38, "Bye...")}};
+const Rows END_PROMPT = {{30, "Press any key to continue"}};  // the last row
+const std::string ANSWER_PROMPT = "     Press any key for the answer...";
+const std::string ESC_PROMPT = "     Press <Esc> to terminate...       Any other key to continue...";
+
+std::string format(const char* pattern, double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, v);
+  return buffer;
+}
+std::string format_int(int v) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%3d", v);
+  return buffer;
+}
+
+std::string cylinder_line(int which, double power, int axis) {
+  return std::string("     The ") + (which == 1 ? "1st" : "2nd") + " cylinder over model eye is" + spaces(10) +
+         format("%5.2f", power) + " D    axis  " + format_int(axis) + " degree";
+}
+std::string reading_line(bool first, const std::string& power, int meridian) {
+  std::string lead = first ? "     The retinoscopic reading is" + spaces(16) : spaces(48);
+  return lead + power + " D   along  " + format_int(meridian) + " degree";
+}
+
+// Draws screens with the runtime's text output on an off-screen image of the
+// drill's size and font.
+class ScreenPainter {
+ public:
+  bool ready() {
+    static bool prepared = false, ok = false;
+    if (prepared) return ok;
+    prepared = true;
+    strings_init();
+    if (!TTF_WasInit()) TTF_Init();
+    screen_init();
+    image_ = new_image(WIDTH, HEIGHT, 32, true);
+    screen_select(image_, 0, 0, 0, 0, 1);
+    uint32_t mark = temp_count;
+    int32_t font = load_font(string_from_cstring(FONT), 20, string_from_cstring("MONOSPACE, italic"), true);
+    select_font(font, 0, false);
+    free_temporaries(mark, 0);
+    ok = font > 0 && error_state.error_number.load() == 0;
+    return ok;
+  }
+  // RGB bytes of the screen with the given rows.
+  std::string paint(const Rows& rows) {
+    clear_screen(0, 0, 0);
+    for (const auto& [row, text] : rows) {
+      uint32_t mark = temp_count;
+      locate_cursor(row, 1, 0, 0, 0, 0x3);
+      print_string(string_from_literal(text.data(), static_cast<int32_t>(text.size())), false);
+      free_temporaries(mark, 0);
+    }
+    const ImageRecord* im = dest_image;
+    std::string rgb(static_cast<size_t>(WIDTH) * HEIGHT * 3, '\0');
+    for (int y = 0; y < HEIGHT; ++y) {
+      const auto* line = reinterpret_cast<const uint32_t*>(im->pixels) + static_cast<size_t>(y) * im->width;
+      for (int x = 0; x < WIDTH; ++x) {
+        uint32_t c = line[x];
+        size_t o = (static_cast<size_t>(y) * WIDTH + x) * 3;
+        rgb[o] = static_cast<char>((c >> 16) & 0xFF);
+        rgb[o + 1] = static_cast<char>((c >> 8) & 0xFF);
+        rgb[o + 2] = static_cast<char>(c & 0xFF);
+      }
+    }
+    return rgb;
+  }
+
+ private:
+  ImageHandle image_ = 0;
+};
+
+// Whether the pixels of a text row band (or a column range of it) agree.
+bool band_equal(const std::string& a, const std::string& b, int row, int first_column = 1, int last_column = 96) {
+  if (a.size() != b.size()) return false;
+  int x0 = (first_column - 1) * CELL_W, x1 = std::min(WIDTH, last_column * CELL_W);
+  for (int y = (row - 1) * CELL_H; y < row * CELL_H && y < HEIGHT; ++y) {
+    size_t o = (static_cast<size_t>(y) * WIDTH + x0) * 3;
+    if (std::memcmp(a.data() + o, b.data() + o, static_cast<size_t>(x1 - x0) * 3) != 0) return false;
+  }
+  return true;
+}
+
+// The text rows (1 to 30) on which two screens differ, as "3 7 ..."; empty when equal.
+std::string differing_rows(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return "(sizes differ)";
+  std::string rows;
+  for (int row = 1; (row - 1) * CELL_H < HEIGHT; ++row) {
+    if (!band_equal(a, b, row)) rows += std::to_string(row) + " ";
+  }
+  return rows;
+}
+
+struct Lens {
+  double power;  // as shown over the eye
+  int axis;
+};
+
+// The reading by power vectors: the neutralising lens is the negative of the
+// two shown cylinders; its powers along meridian t are M - X cos 2t - Y sin 2t.
+struct Meridian {
+  double power;
+  int degrees;
+};
+std::pair<Meridian, Meridian> principal_meridians(const Lens& a, const Lens& b) {
+  double m = 0, x = 0, y = 0;
+  for (const Lens& lens : {a, b}) {
+    double c = -lens.power, r = 2 * lens.axis * M_PI / 180;
+    m += c / 2;
+    x += c / 2 * std::cos(r);
+    y += c / 2 * std::sin(r);
+  }
+  double radius = std::hypot(x, y);
+  double low = std::atan2(y, x) / 2 * 180 / M_PI;  // meridian of the lowest power
+  auto norm = [](double d) { return static_cast<int>(std::lround(std::fmod(std::fmod(d, 180) + 180, 180))) % 180; };
+  if (radius < 0.0005) return {{m, 0}, {m, 0}};
+  return {{m - radius, norm(low)}, {m + radius, norm(low + 90)}};
+}
+
+// Texts a correct drill may print for a meridian: the power within a
+// hundredth, the meridian within a degree (printing rounds its own way).
+std::vector<std::pair<std::string, int>> candidates(const Meridian& m, bool sphere) {
+  std::vector<std::pair<std::string, int>> out;
+  for (double dp : {0.0, -0.01, 0.01}) {
+    std::vector<std::string> powers = {format("%6.2f", m.power + dp)};
+    if (std::fabs(m.power + dp) < 0.006) powers = {"  0.00", " -0.00"};
+    for (const std::string& p : powers) {
+      if (sphere) {
+        out.emplace_back(p, 0);
+        continue;
+      }
+      for (int dm : {0, -1, 1}) out.emplace_back(p, ((m.degrees + dm) % 180 + 180) % 180);
+    }
+  }
+  return out;
+}
+
+class DrillEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = start_xvfb(); }
+  static void TearDownTestSuite() { stop_xvfb(server); }
+  void SetUp() override {
+    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_TRUE(painter.ready()) << "the drill's font cannot be drawn here";
+  }
+
+  std::string x(const std::string& command) const { return "DISPLAY=" + server.display + " " + command; }
+
+  std::string find_window() {
+    std::string id;
+    for (int i = 0; i < 600; ++i) {
+      if (shell(x("xdotool search --name '^Vandrelle$' 2>/dev/null"), &id) == 0 && !id.empty())
+        return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+
+  std::string shot() {
+    std::string path = temp_path("drill") + ".ppm";
+    std::string data;
+    if (shell(x("import -window " + window + " -depth 8 ppm:" + path + " 2>/dev/null")) == 0) data = read_file(path);
+    std::remove(path.c_str());
+    int w = 0, h = 0, maxval = 0, consumed = 0;
+    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed) != 3 || w != WIDTH || h != HEIGHT)
+      return "";
+    return data.substr(static_cast<size_t>(consumed) + 1);
+  }
+
+  // Screenshots until `accept` takes one (or about ten seconds pass).
+  bool wait_screen(const std::function<bool(const std::string&)>& accept) {
+    for (int i = 0; i < 100; ++i) {
+      last = shot();
+      if (!last.empty() && accept(last)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  bool wait_exact(const Rows& rows) {
+    std::string want = painter.paint(rows);
+    return wait_screen([&](const std::string& s) { return s == want; });
+  }
+  void key(const std::string& name) { shell(x("xdotool key --window " + window + " " + name)); }
+
+  // The lens shown on a question row: the power and axis fields matched
+  // against every value the drill can draw.
+  bool read_lens(const std::string& screen, int which, int row, Lens* lens) {
+    bool found = false;
+    for (int p = -6; p <= 6 && !found; ++p) {
+      if (p == 0) continue;
+      std::string want = painter.paint({{row, cylinder_line(which, p, 0)}});
+      if (band_equal(screen, want, row, 50, 54)) {
+        lens->power = p;
+        found = true;
+      }
+    }
+    if (!found) return false;
+    for (int axis = 0; axis < 180; axis += 5) {
+      std::string want = painter.paint({{row, cylinder_line(which, lens->power, axis)}});
+      if (band_equal(screen, want, row)) {
+        lens->axis = axis;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // One exercise from its question to its answer screen; false on a failure.
+  void exercise(const std::string& continue_key) {
+    Lens first{}, second{};
+    std::string prompt = painter.paint({{24, ANSWER_PROMPT}});
+    ASSERT_TRUE(wait_screen([&](const std::string& s) {
+      return band_equal(s, prompt, 24) && read_lens(s, 1, 6, &first) && read_lens(s, 2, 9, &second);
+    })) << "no question screen";
+    Rows question = {{6, cylinder_line(1, first.power, first.axis)},
+                     {9, cylinder_line(2, second.power, second.axis)},
+                     {24, ANSWER_PROMPT}};
+    EXPECT_EQ(differing_rows(last, painter.paint(question)), "") << "rows of the question screen that differ";
+    key(continue_key);
+
+    auto [low, high] = principal_meridians(first, second);
+    bool sphere = low.degrees == 0 && high.degrees == 0;
+    Rows fixed = {question[0], question[1], {24, ESC_PROMPT}};
+    std::string fixed_screen = painter.paint(fixed);
+    ASSERT_TRUE(wait_screen([&](const std::string& s) {
+      return band_equal(s, fixed_screen, 24) && band_equal(s, fixed_screen, 6) && band_equal(s, fixed_screen, 9);
+    })) << "no answer screen";
+    // The two reading lines: the principal meridians in either order.
+    bool matched = false;
+    for (int order = 0; order < 2 && !matched; ++order) {
+      const Meridian& one = order == 0 ? low : high;
+      const Meridian& two = order == 0 ? high : low;
+      std::string line13, line15;
+      for (const auto& [p, m] : candidates(one, sphere)) {
+        std::string want = painter.paint({{13, reading_line(true, p, m)}});
+        if (band_equal(last, want, 13)) line13 = reading_line(true, p, m);
+      }
+      for (const auto& [p, m] : candidates(two, sphere)) {
+        std::string want = painter.paint({{15, reading_line(false, p, m)}});
+        if (band_equal(last, want, 15)) line15 = reading_line(false, p, m);
+      }
+      if (!line13.empty() && !line15.empty()) {
+        matched = true;
+        Rows answer = fixed;
+        answer.push_back({13, line13});
+        answer.push_back({15, line15});
+        EXPECT_EQ(differing_rows(last, painter.paint(answer)), "") << "rows of the answer screen that differ";
+      }
+    }
+    EXPECT_TRUE(matched) << "lenses " << first.power << " x " << first.axis << " and " << second.power << " x "
+                         << second.axis << ": expected " << low.power << " along " << low.degrees << " and "
+                         << high.power << " along " << high.degrees;
+    ++exercises_checked;
+  }
+
+  ChildResult run_drill(const std::function<void(pid_t)>& steps, std::vector<std::string> environment = {}) {
+    environment.push_back("DISPLAY=" + server.display);
+    environment.push_back("SYSTEMROOT=");  // the launcher supplies the project's font folder
+    environment.push_back("BASICRT_BUILD_DIR=" + std::string(TEST_BUILD_DIR));
+    environment.push_back("BASICRT_DIALOG_ANSWERS=");
+    return run_executable(std::string(TEST_SOURCE_DIR) + "/scripts/launch.sh", {}, environment, 180,
+                          [&](pid_t pid, const std::string&) {
+                            window = find_window();
+                            ASSERT_FALSE(window.empty()) << "the drill's window did not appear";
+                            steps(pid);
+                          });
+  }
+
+  static XServer server;
+  ScreenPainter painter;
+  std::string window;
+  std::string last;
+  int exercises_checked = 0;
+};
+XServer DrillEndToEnd::server;
+
+TEST_F(DrillEndToEnd, ATraineeWorksThroughThreeExercisesAndLeaves) {
+  ChildResult r = run_drill([&](pid_t) {
+    ASSERT_TRUE(wait_exact(TITLE)) << "title screen";
+    key("space");
+    ASSERT_TRUE(wait_exact(INSTRUCTIONS)) << "instruction screen";
+    key("Return");
+    exercise("space");
+    key("Right");  // an arrow key is "any other key" too
+    exercise("a");
+    key("space");
+    exercise("space");
+    key("Escape");
+    ASSERT_TRUE(wait_exact(FAREWELL)) << "farewell screen";
+    key("space");
+    ASSERT_TRUE(wait_exact(END_PROMPT)) << "closing prompt on the last row";
+    key("space");
+  });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(exercises_checked, 3);
+}
+
+TEST_F(DrillEndToEnd, EscOnTheInstructionsSaysGoodbye) {
+  ChildResult r = run_drill([&](pid_t) {
+    ASSERT_TRUE(wait_exact(TITLE));
+    key("x");
+    ASSERT_TRUE(wait_exact(INSTRUCTIONS));
+    key("Escape");
+    ASSERT_TRUE(wait_exact(FAREWELL));
+    key("Escape");
+    ASSERT_TRUE(wait_exact(END_PROMPT));
+    key("Up");
+  });
+  EXPECT_EQ(r.status, 0) << r.errors;
+}
+
+TEST_F(DrillEndToEnd, ClosingTheWindowDuringAWaitEndsWithStatusZero) {
+  ChildResult r = run_drill([&](pid_t) {
+    ASSERT_TRUE(wait_exact(TITLE));
+    key("space");
+    ASSERT_TRUE(wait_exact(INSTRUCTIONS));
+    key("space");
+    ASSERT_TRUE(wait_screen([&](const std::string& s) { return band_equal(s, painter.paint({{24, ANSWER_PROMPT}}), 24); }));
+    ASSERT_TRUE(send_window_delete(server.display, window));
+  });
+  EXPECT_EQ(r.status, 0) << r.errors;
+}
+
+// Without the font the screen keeps its built-in font after the error of
+// line 21 is answered Yes; the drill goes on to its title screen.
+TEST(DrillWithoutFont, ReportsInvalidHandleOnLine21AndGoesOn) {
+  std::string log = temp_path("dialogs");
+  std::string path = std::string(TEST_BUILD_DIR) + "/drill";
+  ChildResult run = run_executable(path, {},
+                                   {"SYSTEMROOT=/nonexistent", "BASICRT_DIALOG_ANSWERS=yes",
+                                    "BASICRT_DIALOG_LOG=" + log},
+                                   60, [&](pid_t pid, const std::string&) {
+                                     for (int i = 0; i < 200 && read_file(log).empty(); ++i)
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                     kill(pid, SIGTERM);  // the quit request, as a closed window
+                                   });
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(read_file(log), "Unhandled Error #258\tLine:21\\nInvalid handle\\nContinue?\tyes\n");
+  std::remove(log.c_str());
+}
+}  // namespace
