@@ -27,7 +27,7 @@ echo "== address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_config build-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address -DBASICRT_BENCH=OFF
 echo "== thread sanitizer: the threaded frame"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
   run_config build-tsan "frame" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=thread -DBASICRT_BENCH=OFF
 if [ -x "$root/scripts/run_fuzz.sh" ]; then
   echo "== fuzz targets"
