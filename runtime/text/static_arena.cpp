@@ -10,6 +10,8 @@ uint8_t* static_next = nullptr;
 uint8_t* static_end = nullptr;
 
 namespace {
+constexpr size_t STATIC_ALIGNMENT = 16;
+
 // Earlier blocks still hold variables; they stay listed here. Sizes at least
 // double, so the list never fills before memory does.
 uint8_t* earlier_blocks[64];
@@ -36,6 +38,11 @@ void static_arena_init() {
 
 void* alloc_static(size_t n) {
   static_arena_init();
+  // Every allocation starts on a 16-byte boundary, so that records holding
+  // pointers and wide numbers are aligned whatever came before them.
+  auto misalignment = reinterpret_cast<uintptr_t>(static_next) % STATIC_ALIGNMENT;
+  if (misalignment != 0 && STATIC_ALIGNMENT - misalignment < static_cast<size_t>(static_end - static_next))
+    static_next += STATIC_ALIGNMENT - misalignment;
   if (n < static_cast<size_t>(static_end - static_next)) {
     uint8_t* old = static_next;
     static_next += n;

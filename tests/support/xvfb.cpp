@@ -11,16 +11,19 @@
 
 extern char** environ;
 
-XServer start_xvfb() {
+namespace {
+// Starts Xvfb on display :number; the server writes the number to the pipe
+// once it accepts connections, or exits (the pipe closes) when the number is
+// taken. Explicit numbers make the server claim its lock file, which keeps
+// servers started side by side from sharing a socket.
+XServer try_display(int number) {
   XServer server{0, ""};
   int ready[2];
   if (pipe(ready) != 0) return server;
-  // Xvfb picks a free display number itself and writes it to the pipe once it
-  // accepts connections, so parallel tests never share or wait for a server.
-  std::string xvfb = "Xvfb", displayfd = "-displayfd", fd = "3", screen = "-screen", zero = "0",
-              geometry = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
-  char* argv[] = {xvfb.data(),     displayfd.data(), fd.data(),  screen.data(), zero.data(),
-                  geometry.data(), nolisten.data(),  tcp.data(), nullptr};
+  std::string xvfb = "Xvfb", display = ":" + std::to_string(number), displayfd = "-displayfd", fd = "3",
+              screen = "-screen", zero = "0", geometry = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
+  char* argv[] = {xvfb.data(), display.data(),  displayfd.data(), fd.data(),  screen.data(),
+                  zero.data(), geometry.data(), nolisten.data(),  tcp.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -36,7 +39,7 @@ XServer start_xvfb() {
     close(ready[0]);
     return server;
   }
-  std::string number;
+  std::string written;
   for (;;) {
     struct pollfd in {
       ready[0], POLLIN, 0
@@ -44,15 +47,26 @@ XServer start_xvfb() {
     if (poll(&in, 1, 20000) <= 0) break;
     char c = 0;
     if (read(ready[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
+    written += c;
   }
   close(ready[0]);
-  if (number.empty()) {
+  if (written != std::to_string(number)) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return server;
   }
-  return {pid, ":" + number};
+  return {pid, display};
+}
+}  // namespace
+
+XServer start_xvfb() {
+  // Numbers far from the usual :0 and spread by process, tried in turn.
+  int first = 200 + static_cast<int>((getpid() * 37) % 20000);
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    XServer server = try_display(first + attempt * 7);
+    if (!server.display.empty()) return server;
+  }
+  return XServer{0, ""};
 }
 
 void stop_xvfb(XServer& server) {

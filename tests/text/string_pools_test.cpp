@@ -165,7 +165,13 @@ TEST_F(StringPools, StaticArenaMovesToABiggerBlockWhenFull) {
   static_arena_init();
   uint8_t* mark_next = static_next;
   auto* small = static_cast<uint8_t*>(alloc_static(16));
-  EXPECT_EQ(small, mark_next);
+  EXPECT_GE(small, mark_next);
+  EXPECT_LT(small, mark_next + 16);
+  // Whatever size came before, the next allocation is aligned for any variable.
+  auto* odd = static_cast<uint8_t*>(alloc_static(3));
+  auto* after = static_cast<uint8_t*>(alloc_static(8));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(after) % 16, 0u);
+  EXPECT_GE(after, odd + 3);
   size_t block = static_cast<size_t>(static_end - static_block);
   auto* big = static_cast<uint8_t*>(alloc_static(block));
   ASSERT_NE(big, nullptr);
