@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   int runs = argc > 3 ? std::atoi(argv[3]) : 10;
   int ready[2];
   if (pipe(ready) != 0) return 1;
-  pid_t server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ready[1]);
+  pid_t server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {}, ready[1]);
   close(ready[1]);
   std::string number;
   char c = 0;

@@ -21,9 +21,12 @@ XServer try_display(int number) {
   int ready[2];
   if (pipe(ready) != 0) return server;
   std::string xvfb = "Xvfb", display = ":" + std::to_string(number), displayfd = "-displayfd", fd = "3",
-              screen = "-screen", zero = "0", geometry = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
-  char* argv[] = {xvfb.data(), display.data(),  displayfd.data(), fd.data(),  screen.data(),
-                  zero.data(), geometry.data(), nolisten.data(),  tcp.data(), nullptr};
+              screen = "-screen", zero = "0", geometry = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp",
+              noreset = "-noreset";
+  // -noreset: without it the server resets whenever its last client leaves,
+  // and a program connecting at that moment is refused.
+  char* argv[] = {xvfb.data(), display.data(),  displayfd.data(), fd.data(),  screen.data(),   zero.data(),
+                  geometry.data(), nolisten.data(), tcp.data(),   noreset.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
