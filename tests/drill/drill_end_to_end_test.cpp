@@ -29,6 +29,7 @@
 #include "runtime/text/basic_string.h"
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
+#include "tests/support/x_window.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -201,25 +202,9 @@ class DrillEndToEnd : public ::testing::Test {
 
   std::string x(const std::string& command) const { return "DISPLAY=" + server.display + " " + command; }
 
-  std::string find_window() {
-    std::string id;
-    for (int i = 0; i < 600; ++i) {
-      if (shell(x("xdotool search --name '^Vandrelle$' 2>/dev/null"), &id) == 0 && !id.empty())
-        return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-  }
-
   std::string shot() {
-    std::string path = temp_path("drill") + ".ppm";
-    std::string data;
-    if (shell(x("import -window " + window + " -depth 8 ppm:" + path + " 2>/dev/null")) == 0) data = read_file(path);
-    std::remove(path.c_str());
-    int w = 0, h = 0, maxval = 0, consumed = 0;
-    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed) != 3 || w != WIDTH || h != HEIGHT)
-      return "";
-    return data.substr(static_cast<size_t>(consumed) + 1);
+    Screenshot s = window_screenshot(server.display, window);
+    return s.width == WIDTH && s.height == HEIGHT ? s.rgb : std::string();
   }
 
   // Screenshots until `accept` takes one (or about ten seconds pass).
@@ -315,7 +300,7 @@ class DrillEndToEnd : public ::testing::Test {
     environment.push_back("BASICRT_DIALOG_ANSWERS=");
     return run_executable(std::string(TEST_SOURCE_DIR) + "/scripts/launch.sh", {}, environment, 180,
                           [&](pid_t pid, const std::string&) {
-                            window = find_window();
+                            window = wait_for_window(server.display, "^Vandrelle$");
                             ASSERT_FALSE(window.empty()) << "the drill's window did not appear";
                             steps(pid);
                           });

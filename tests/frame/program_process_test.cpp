@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/x_window.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -101,24 +102,14 @@ class DialogWindow : public ::testing::Test {
 };
 XServer DialogWindow::server;
 
-bool wait_for_window(const std::string& display, const std::string& name, std::string* id) {
-  for (int i = 0; i < 600; ++i) {
-    if (shell("DISPLAY=" + display + " xdotool search --name '" + name + "' 2>/dev/null", id) == 0 && !id->empty()) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
   std::string log = temp_path("dialogs");
   ChildResult r = run_program("frame_probe", {"error"},
                               {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 60,
                               [&](pid_t, const std::string&) {
-                                std::string id;
-                                ASSERT_TRUE(wait_for_window(server.display, "Unhandled Error #53", &id));
-                                shell("DISPLAY=" + server.display + " xdotool key --window " + id.substr(0, id.find('\n')) + " y");
+                                std::string id = wait_for_window(server.display, "Unhandled Error #53");
+                                ASSERT_FALSE(id.empty());
+                                shell("DISPLAY=" + server.display + " xdotool key --window " + id + " y");
                               });
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.output, "after error\n");
@@ -131,8 +122,7 @@ TEST_F(DialogWindow, ClosingTheProgramDuringADialogDoesNotHang) {
   ChildResult r = run_program("frame_probe", {"error"},
                               {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 60,
                               [&](pid_t pid, const std::string&) {
-                                std::string id;
-                                ASSERT_TRUE(wait_for_window(server.display, "Unhandled Error #53", &id));
+                                ASSERT_FALSE(wait_for_window(server.display, "Unhandled Error #53").empty());
                                 kill(pid, SIGTERM);
                               });
   EXPECT_EQ(r.status, 0) << r.errors;

@@ -11,6 +11,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
+#include "tests/support/x_window.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -24,15 +25,6 @@ class KeyWindow : public ::testing::Test {
     if (shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not available";
   }
   static std::string x(const std::string& command) { return "DISPLAY=" + server.display + " " + command; }
-  static std::string window_of_probe() {
-    std::string id;
-    for (int i = 0; i < 400; ++i) {
-      if (shell(x("xdotool search --name '^Window Probe$' 2>/dev/null"), &id) == 0 && !id.empty())
-        return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-  }
   static std::vector<std::string> lines_with(const std::string& text, const std::string& prefix) {
     std::vector<std::string> found;
     std::istringstream in(text);
@@ -65,7 +57,7 @@ TEST_F(KeyWindow, KeysPressedInTheWindowReachInkeyWithPcCodes) {
   ChildResult r = run_program("window_probe", {"inkey"}, {"DISPLAY=" + server.display}, 90,
                               [&](pid_t, const std::string& out) {
                                 ASSERT_TRUE(wait_for_text(out, "ready"));
-                                std::string id = window_of_probe();
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
                                 ASSERT_FALSE(id.empty());
                                 shell(x("xdotool windowfocus --sync " + id));
                                 shell(x("xdotool key --delay 40" + keys_typed));
@@ -81,7 +73,7 @@ TEST_F(KeyWindow, AKeyFloodKeepsTheFirstFifteen) {
   ChildResult r = run_program("window_probe", {"backlog"}, {"DISPLAY=" + server.display}, 90,
                               [&](pid_t, const std::string& out) {
                                 ASSERT_TRUE(wait_for_text(out, "ready"));
-                                std::string id = window_of_probe();
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
                                 ASSERT_FALSE(id.empty());
                                 shell(x("xdotool windowfocus --sync " + id));
                                 // The first key ends SLEEP and stays in the buffer.
@@ -105,7 +97,7 @@ TEST_F(KeyWindow, ClosingTheWindowDuringInputEndsWithStatusZero) {
   ChildResult r = run_program("window_probe", {"input"}, {"DISPLAY=" + server.display}, 60,
                               [&](pid_t, const std::string& out) {
                                 ASSERT_TRUE(wait_for_text(out, "ready"));
-                                std::string id = window_of_probe();
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
                                 ASSERT_FALSE(id.empty());
                                 shell(x("xdotool windowfocus --sync " + id + " key q"));
                                 ASSERT_TRUE(wait_for_text(out, "input:113"));

@@ -10,6 +10,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
+#include "tests/support/x_window.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -24,15 +25,6 @@ class DisplayWindow : public ::testing::Test {
       GTEST_SKIP() << "xdotool or ImageMagick is not available";
   }
   static std::string x(const std::string& command) { return "DISPLAY=" + server.display + " " + command; }
-  static std::string window_of_probe() {
-    std::string id;
-    for (int i = 0; i < 400; ++i) {
-      if (shell(x("xdotool search --name '^Window Probe$' 2>/dev/null"), &id) == 0 && !id.empty())
-        return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-  }
   static void check_window(const std::string& scenario, int width, int height);
   static XServer server;
 };
@@ -43,25 +35,6 @@ void pattern(int x, int y, int rgb[3]) {
   rgb[0] = (x * 7) & 0xFF;
   rgb[1] = (y * 5) & 0xFF;
   rgb[2] = (x + y) & 0xFF;
-}
-
-struct Screenshot {
-  int width = 0, height = 0;
-  std::string rgb;
-};
-
-// A window's pixels as 8-bit RGB, through ImageMagick's binary PPM.
-Screenshot screenshot(const std::string& display, const std::string& id) {
-  Screenshot shot;
-  std::string path = temp_path("shot") + ".ppm";
-  if (shell("DISPLAY=" + display + " import -window " + id + " -depth 8 ppm:" + path) != 0) return shot;
-  std::string data = read_file(path);
-  std::remove(path.c_str());
-  int maxval = 0, consumed = 0;
-  if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &shot.width, &shot.height, &maxval, &consumed) != 3 || maxval != 255)
-    return Screenshot{};
-  shot.rgb = data.substr(static_cast<size_t>(consumed) + 1);
-  return shot;
 }
 
 struct Geometry {
@@ -106,7 +79,7 @@ void DisplayWindow::check_window(const std::string& scenario, int width, int hei
   ChildResult r = run_program("window_probe", {scenario}, {"DISPLAY=" + server.display}, 90,
                               [&](pid_t, const std::string& out) {
                                 ASSERT_TRUE(wait_for_text(out, "ready"));
-                                std::string id = window_of_probe();
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
                                 ASSERT_FALSE(id.empty());
                                 g = geometry(server.display, id);
                                 shell("DISPLAY=" + server.display + " xdotool getwindowname " + id, &title);
@@ -114,7 +87,7 @@ void DisplayWindow::check_window(const std::string& scenario, int width, int hei
                                 // loaded machine may take longer, so look again for a while.
                                 for (int attempt = 0; attempt < 50; ++attempt) {
                                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                                  shot = screenshot(server.display, id);
+                                  shot = window_screenshot(server.display, id);
                                   if (pattern_mismatches(shot, width, height) == 0) break;
                                 }
                                 send_window_delete(server.display, id);
