@@ -1,5 +1,6 @@
 // Time from starting the drill's launcher to its title screen in the window,
-// over several runs on a private Xvfb. Start-up waits for the next whole
+// over several runs on a private Xvfb, and the processor share of the drill
+// while it then waits for a key (10 seconds, from /proc). Start-up waits for the next whole
 // second of the clock (up to 1 s) before the program runs; the figure that
 // matters is what comes on top of that wait.
 //   drill_startup_bench <source dir> <build dir> [runs]
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +65,21 @@ Window find_named(Display* d, Window w, const char* name) {
   return found;
 }
 
+// User plus system processor seconds of a process so far.
+double cpu_seconds_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Whether the title's first line (row 7) has ink in the window.
 bool title_shown(Display* d, Window w) {
   XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -109,6 +127,16 @@ int main(int argc, char** argv) {
       if (!shown) usleep(1000);
     }
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (shown && run == runs - 1) {
+      // The last run stays on its title screen: the drill waits for a key.
+      double before = cpu_seconds_of(drill);
+      auto wait_start = Clock::now();
+      sleep(10);
+      double used = cpu_seconds_of(drill) - before;
+      double wall = std::chrono::duration<double>(Clock::now() - wait_start).count();
+      std::printf("waiting for a key: %.2f s of processor time in %.1f s = %.2f%% of one core (target < 2%%)\n", used,
+                  wall, 100 * used / wall);
+    }
     kill(drill, SIGTERM);
     waitpid(drill, nullptr, 0);
     if (!shown) {
