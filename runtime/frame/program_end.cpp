@@ -47,7 +47,7 @@ void program_end() {
     // Short sleeps rather than bare yields: the wait may last long and must
     // leave the processor alone.
     for (;;) {
-      SDL_Delay(10);
+      SDL_Delay(KEY_POLL_MS);
       if (stop_requested.load(RELAXED) != 0) program_thread_finish();
       if (take_key()) break;
     }

@@ -5,6 +5,11 @@
 
 struct BasicString;
 
+// Pause between looks at the key buffer while a statement waits for a key:
+// far below the main loop's two passes of key latency, and few enough
+// wake-ups that a waiting program leaves the processor alone.
+constexpr uint32_t KEY_POLL_MS = 10;
+
 // INKEY$: the next key (one character, or CHR$(0) and the scan code for an
 // extended key), or "" at once when none waits. A temporary.
 BasicString* inkey_string();
