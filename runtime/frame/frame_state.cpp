@@ -100,5 +100,3 @@ int32_t timer_create() {
   if (old_table != first_timer) std::free(old_table);
   return count - 1;
 }
-
-uint32_t frame_ticks() { return SDL_GetTicks(); }

@@ -68,6 +68,3 @@ void scope_lock_free(ScopeLock* lock);
 
 // Adds a new ON TIMER entry (growth of the table goes through the timer handshake).
 int32_t timer_create();
-
-// Milliseconds since SDL start; wraps like SDL_GetTicks.
-uint32_t frame_ticks();

@@ -107,6 +107,24 @@ void put_character(uint32_t c, bool last, bool with_new_line, bool* wrapped) {
   }
 }
 
+// Proportional text: clears the row up to the next multiple of `stop`
+// pixels and moves there, or to the next line when the stop lies beyond the
+// image's width. True when it moved to the next line.
+bool advance_to_pixel_stop(ImageRecord* im, int32_t stop) {
+  int32_t x = im->print_column - 1;
+  int32_t t = (x / stop + 1) * stop;
+  int32_t h = font_table[im->font].height;
+  int32_t y = (im->print_row - 1) * h;
+  if (t < im->width) {
+    fill_row_span(x, t - 1, y, y + h - 1);
+    im->print_column = static_cast<int16_t>(t);
+    return false;
+  }
+  fill_row_span(x, im->width - 1, y, y + h - 1);
+  new_line();
+  return true;
+}
+
 void tab_character(bool last, bool with_new_line, bool* wrapped) {
   ImageRecord* im = dest_image;
   if (fixed_cells(im)) {
@@ -117,18 +135,7 @@ void tab_character(bool last, bool with_new_line, bool* wrapped) {
     } while ((before & 7) != 0 && !error_pending());
     return;
   }
-  int32_t x = im->print_column - 1;
-  int32_t t = (x / 64 + 1) * 64;
-  int32_t h = font_table[im->font].height;
-  int32_t y = (im->print_row - 1) * h;
-  if (t < im->width) {
-    fill_row_span(x, t - 1, y, y + h - 1);
-    im->print_column = static_cast<int16_t>(t);
-  } else {
-    fill_row_span(x, im->width - 1, y, y + h - 1);
-    new_line();
-    *wrapped = true;
-  }
+  if (advance_to_pixel_stop(im, 64)) *wrapped = true;
 }
 
 }  // namespace
@@ -279,17 +286,7 @@ void print_zone() {
     } while (im->print_column < cols && !error_pending());
     return;
   }
-  int32_t x = im->print_column - 1;
-  int32_t t = (x / 112 + 1) * 112;
-  int32_t h = font_table[im->font].height;
-  int32_t y = (im->print_row - 1) * h;
-  if (t < im->width) {
-    fill_row_span(x, t - 1, y, y + h - 1);
-    im->print_column = static_cast<int16_t>(t);
-  } else {
-    fill_row_span(x, im->width - 1, y, y + h - 1);
-    new_line();
-  }
+  advance_to_pixel_stop(im, 112);
 }
 
 void set_control_chars(int32_t setting) { control_chars_off = setting == 2 ? 1 : 0; }

@@ -8,6 +8,7 @@
 
 #include "runtime/frame/errors.h"
 #include "runtime/text/basic_string.h"
+#include "tests/text/string_fixture.h"
 #include "runtime/text/byte_images.h"
 
 namespace {
@@ -20,7 +21,6 @@ BasicString* lit(const std::string& s) {
   return string_from_literal(slot.data(), static_cast<int32_t>(slot.size()));
 }
 
-std::string text(const BasicString* s) { return std::string(reinterpret_cast<const char*>(s->data), s->length); }
 
 // A heap variable holding s, so functions see a non-temporary argument.
 BasicString* variable(const std::string& s) {
@@ -28,19 +28,7 @@ BasicString* variable(const std::string& s) {
   return string_assign(v, lit(s));
 }
 
-class StringFunctions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    strings_init();
-    mark = temp_count;
-    error_state.error_number = 0;
-  }
-  void TearDown() override {
-    free_temporaries(mark, 0);
-    error_state.error_number = 0;
-  }
-  uint32_t mark = 0;
-};
+using StringFunctions = StringTest;
 
 TEST_F(StringFunctions, SubstringsClampTheirCounts) {
   EXPECT_EQ(text(string_left(lit("ABC"), -2)), "");

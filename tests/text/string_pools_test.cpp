@@ -9,26 +9,14 @@
 
 #include "runtime/frame/errors.h"
 #include "runtime/text/basic_string.h"
+#include "tests/text/string_fixture.h"
 #include "runtime/text/static_arena.h"
 
 namespace {
-std::string text(const BasicString* s) { return std::string(reinterpret_cast<const char*>(s->data), s->length); }
 
 BasicString* lit(const char* s) { return string_from_cstring(s); }
 
-class StringPools : public ::testing::Test {
- protected:
-  void SetUp() override {
-    strings_init();
-    mark = temp_count;
-    error_state.error_number = 0;
-  }
-  void TearDown() override {
-    free_temporaries(mark, 0);
-    error_state.error_number = 0;
-  }
-  uint32_t mark = 0;
-};
+using StringPools = StringTest;
 
 TEST_F(StringPools, FreeTemporariesReleasesOnlyWhatCameAfterTheMark) {
   BasicString* before = string_concat(lit("ab"), lit("cd"));

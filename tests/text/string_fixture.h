@@ -1,0 +1,27 @@
+// Shared set-up of the string tests: the pools ready, a temporary mark taken
+// before each test and released after it, and no error pending.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/frame/errors.h"
+#include "runtime/text/basic_string.h"
+
+class StringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strings_init();
+    mark = temp_count;
+    error_state.error_number = 0;
+  }
+  void TearDown() override {
+    free_temporaries(mark, 0);
+    error_state.error_number = 0;
+  }
+  uint32_t mark = 0;
+};
+
+inline std::string text(const BasicString* s) {
+  return std::string(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
+}
