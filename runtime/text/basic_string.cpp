@@ -3,6 +3,7 @@
 #include "runtime/text/basic_string.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,32 @@ bool strings_ready = false;
 // A string that string functions may change in place.
 bool plain_temporary(const BasicString* s) {
   return s->temporary && !s->fixed && !s->borrowed && !s->in_segment;
+}
+
+// Copies text that does not overlap; short pieces without a library call.
+inline void copy_text(uint8_t* to, const uint8_t* from, size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+      uint8_t first = from[0], middle = from[n / 2], last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    }
+    return;
+  }
+  std::memcpy(to, from, n);
 }
 
 BasicString* new_descriptor_block();
@@ -138,6 +165,17 @@ inline void temp_list_add(BasicString* s) {
   ++temp_count;
 }
 
+// Takes s off the temporary list; the list shrinks past empty slots only when
+// s was its last entry.
+inline void temp_list_remove(BasicString* s) {
+  auto index = static_cast<uint32_t>(s->temp_index);
+  temp_list[index] = EMPTY_SLOT;
+  if (index + 1 != temp_count) return;
+  do {
+    --temp_count;
+  } while (temp_count > 1 && temp_list[temp_count - 1] == EMPTY_SLOT);
+}
+
 void temp_list_grow() {
   uint32_t grown_capacity = temp_capacity * 2;
   auto* grown = static_cast<BasicString**>(std::realloc(temp_list, sizeof(BasicString*) * (size_t{grown_capacity} + 1)));
@@ -169,10 +207,13 @@ void place_segment_descriptor(BasicString* s, int critical) {
   if (segment_top < segment_used) raise_error(critical);
 }
 
+// Moves the heap's strings down over the gaps between them and packs the
+// heap list on the same walk; grows the heap when it stays over half full.
 void compact_heap(size_t need) {
   if (heap_list_count != 0) {
     heap_used = 0;
     uint8_t* cursor = heap_block;
+    uint32_t packed = 0;
     for (uint32_t i = 0; i < heap_list_count; ++i) {
       BasicString* s = heap_list[i];
       if (s == EMPTY_SLOT) continue;
@@ -182,7 +223,11 @@ void compact_heap(size_t need) {
       }
       cursor = s->data + s->length;
       heap_used = static_cast<size_t>(cursor - heap_block);
+      heap_list[packed] = s;
+      s->pool_index = static_cast<int32_t>(packed);
+      ++packed;
     }
+    heap_list_count = packed;
   }
   if (2 * heap_used + need + HEAP_SLACK < heap_size) return;
   size_t grown_size = 2 * heap_size + need;
@@ -276,6 +321,20 @@ bool same_text(const BasicString* a, const BasicString* b) {
 }
 
 int32_t truth(bool v) { return v ? -1 : 0; }
+
+// Every byte value once, for CHR$.
+constexpr std::array<uint8_t, 256> single_characters = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (int i = 0; i < 256; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  return bytes;
+}();
+BasicString single_character_strings[256];
+
+// Strings that live as long as the program and are never released.
+bool shared_string(const BasicString* s) {
+  return s == empty_string || s == space_string ||
+         (s >= single_character_strings && s < single_character_strings + 256);
+}
 }  // namespace
 
 uint8_t* data_segment = nullptr;
@@ -314,6 +373,13 @@ void strings_init() {
   empty_string = segment_string_new(0, false);
   space_string = segment_string_new(1, false);
   space_string->data[0] = ' ';
+  for (size_t code = 0; code < 256; ++code) {
+    BasicString& s = single_character_strings[code];
+    s = BasicString{};
+    s.data = const_cast<uint8_t*>(&single_characters[code]);
+    s.length = 1;
+    s.borrowed = 1;
+  }
 }
 
 BasicString* string_new(int64_t length, bool temporary) {
@@ -373,17 +439,14 @@ BasicString* string_fixed_view(uint8_t* storage, int32_t length, bool temporary)
 }
 
 BasicString* string_make_temporary(BasicString* s) {
-  if (!s->temporary) temp_list_add(s);
+  if (!s->temporary && !shared_string(s)) temp_list_add(s);
   return s;
 }
 
 void string_free(BasicString* s) {
-  if (s == nullptr || s == empty_string || s == space_string) return;
+  if (s == nullptr || shared_string(s)) return;
   if (s->field_binding != nullptr && field_unbind_hook != nullptr) field_unbind_hook(s);
-  if (s->temp_index != 0) {
-    temp_list[s->temp_index] = EMPTY_SLOT;
-    while (temp_count > 1 && temp_list[temp_count - 1] == EMPTY_SLOT) --temp_count;
-  }
+  if (s->temp_index != 0) temp_list_remove(s);
   if (s->fixed || s->borrowed) {
     recycle_descriptor(s);
     return;
@@ -394,7 +457,13 @@ void string_free(BasicString* s) {
     recycle_descriptor(s);
     return;
   }
-  heap_list[s->pool_index] = EMPTY_SLOT;
+  auto index = static_cast<uint32_t>(s->pool_index);
+  heap_list[index] = EMPTY_SLOT;
+  if (index + 1 != heap_list_count) {
+    recycle_descriptor(s);
+    return;
+  }
+  // The last text in the heap: its room and any gap before it come back.
   while (heap_list_count > 0 && heap_list[heap_list_count - 1] == EMPTY_SLOT) --heap_list_count;
   if (heap_list_count > 0) {
     const BasicString* last = heap_list[heap_list_count - 1];
@@ -410,13 +479,12 @@ void string_release_temporary(BasicString* s) {
   if (s != nullptr && s->temporary) string_free(s);
 }
 
-int64_t free_temporaries(uint32_t mark, int64_t value) {
+void free_temporaries_above(uint32_t mark) {
   while (temp_count > mark) {
     --temp_count;
     BasicString* s = temp_list[temp_count];
     if (s != EMPTY_SLOT && s != nullptr) string_free(s);
   }
-  return value;
 }
 
 BasicString* string_assign(BasicString* target, BasicString* source) {
@@ -437,8 +505,7 @@ BasicString* string_assign(BasicString* target, BasicString* source) {
     target->pool_index = source->pool_index;
     target->data = source->data;
     target->length = source->length;
-    temp_list[source->temp_index] = EMPTY_SLOT;
-    while (temp_count > 1 && temp_list[temp_count - 1] == EMPTY_SLOT) --temp_count;
+    temp_list_remove(source);
     recycle_descriptor(source);
     write_segment_descriptor(target);
     return target;
@@ -521,9 +588,18 @@ BasicString* string_concat(BasicString* a, BasicString* b) {
     string_release_temporary(b);
     return string_new(0, true);
   }
+  if (a != b && plain_temporary(a) && static_cast<uint32_t>(a->pool_index) + 1 == heap_list_count &&
+      static_cast<size_t>(a->data - heap_block) + static_cast<size_t>(total) + HEAP_SLACK <= heap_size) {
+    // a is the last text in the heap: b goes on its end where it stands.
+    copy_text(a->data + a->length, b->data, static_cast<size_t>(b->length));
+    a->length = static_cast<int32_t>(total);
+    heap_used = static_cast<size_t>(a->data - heap_block) + static_cast<size_t>(total) + HEAP_SLACK;
+    string_release_temporary(b);
+    return a;
+  }
   BasicString* r = string_new(total, true);
-  std::memcpy(r->data, a->data, static_cast<size_t>(a->length));
-  std::memcpy(r->data + a->length, b->data, static_cast<size_t>(b->length));
+  copy_text(r->data, a->data, static_cast<size_t>(a->length));
+  copy_text(r->data + a->length, b->data, static_cast<size_t>(b->length));
   string_release_temporary(a);
   string_release_temporary(b);
   return r;
@@ -534,9 +610,9 @@ BasicString* chr_string(int64_t code) {
     raise_error(5);
     return string_new(0, true);
   }
-  BasicString* r = string_new(1, true);
-  r->data[0] = static_cast<uint8_t>(code);
-  return r;
+  // One shared read-only string per byte value, like the empty string:
+  // nothing to allocate or release, and functions that change text copy it.
+  return &single_character_strings[code];
 }
 
 BasicString* string_left(BasicString* s, int64_t n) {

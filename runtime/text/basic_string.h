@@ -48,7 +48,12 @@ BasicString* string_fixed_view(uint8_t* storage, int32_t length, bool temporary)
 BasicString* string_make_temporary(BasicString* s);
 
 void string_free(BasicString* s);
-int64_t free_temporaries(uint32_t mark, int64_t value);
+// Releases every temporary listed at or above mark; gives back value.
+void free_temporaries_above(uint32_t mark);
+inline int64_t free_temporaries(uint32_t mark, int64_t value) {
+  if (temp_count > mark) free_temporaries_above(mark);
+  return value;
+}
 
 BasicString* string_assign(BasicString* target, BasicString* source);
 BasicString* string_concat(BasicString* a, BasicString* b);

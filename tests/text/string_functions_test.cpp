@@ -148,6 +148,31 @@ TEST_F(StringFunctions, BadArgumentsRaiseIllegalFunctionCallAndGiveNeutralValues
   EXPECT_FALSE(error_pending());
 }
 
+// CHR$ hands out one shared string per code: nothing that frees, assigns,
+// changes case or overwrites may alter it or hand its storage to anyone.
+TEST_F(StringFunctions, CharacterStringsAreSharedAndNeverChanged) {
+  BasicString* a = chr_string('a');
+  EXPECT_EQ(chr_string('a'), a);
+  EXPECT_EQ(text(string_ucase(a)), "A");
+  string_assign(a, lit("zz"));
+  string_mid_assign(a, 1, 1, lit("q"), true);
+  string_free(a);
+  string_release_temporary(a);
+  string_make_temporary(a);
+  free_temporaries(mark, 0);
+  BasicString* v = string_assign(string_new(0, false), chr_string('a'));
+  string_mid_assign(v, 1, 1, lit("b"), true);
+  EXPECT_EQ(text(v), "b");
+  EXPECT_EQ(text(string_concat(chr_string('a'), chr_string('a'))), "aa");
+  EXPECT_EQ(text(chr_string('a')), "a");
+  for (int code = 0; code < 256; ++code) {
+    ASSERT_EQ(chr_string(code)->length, 1);
+    ASSERT_EQ(chr_string(code)->data[0], code);
+  }
+  string_free(v);
+  EXPECT_FALSE(error_pending());
+}
+
 TEST_F(StringFunctions, MidStatementOverwritesInPlace) {
   struct Case {
     const char* target;

@@ -73,7 +73,7 @@ TEST_F(StringPools, RandomChurnKeepsEveryVariableIntact) {
     uint32_t statement = temp_count;
     int i = static_cast<int>(random() % VARIABLES);
     int j = static_cast<int>(random() % VARIABLES);
-    switch (random() % 6) {
+    switch (random() % 7) {
       case 0: {  // assign a fresh temporary
         int n = static_cast<int>(random() % (vars[i]->in_segment ? 20 : 300));
         BasicString* t = string_repeat(n, 'a' + static_cast<int>(random() % 26));
@@ -101,6 +101,14 @@ TEST_F(StringPools, RandomChurnKeepsEveryVariableIntact) {
         string_free(vars[i]);
         vars[i] = (i % 7 == 0) ? segment_string_new(0, false) : string_new(0, false);
         shadow[i].clear();
+        break;
+      case 5:  // A$ = B$ + A$ + CHR$(c): the first sum grows where it stands
+        string_assign(vars[i], string_concat(string_concat(vars[j], vars[i]), chr_string('0' + step % 10)));
+        shadow[i] = shadow[j] + shadow[i] + static_cast<char>('0' + step % 10);
+        if (vars[i]->in_segment && shadow[i].size() > 200) {
+          string_assign(vars[i], string_right(vars[i], 10));
+          shadow[i] = shadow[i].substr(shadow[i].size() - 10);
+        }
         break;
       default:  // temporaries that nobody keeps
         string_ucase(string_concat(string_space(5), vars[j]));
