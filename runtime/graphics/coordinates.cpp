@@ -19,14 +19,12 @@ void map_to_pixel(const ImageRecord* im, float x, float y, int32_t* px, int32_t*
     return;
   }
   if (im->coord_mode == 1) {
-    *px = nearest_pixel(x) + im->view_x;
-    *py = nearest_pixel(y) + im->view_y;
+    *px = pixel_moved(nearest_pixel(x), im->view_x);
+    *py = pixel_moved(nearest_pixel(y), im->view_y);
     return;
   }
-  float lx = x * im->scale_x + im->offset_x;
-  float ly = y * im->scale_y + im->offset_y;
-  *px = nearest_pixel(lx) + im->view_x;
-  *py = nearest_pixel(ly) + im->view_y;
+  *px = pixel_moved(nearest_pixel(window_mapped(x, im->scale_x, im->offset_x)), im->view_x);
+  *py = pixel_moved(nearest_pixel(window_mapped(y, im->scale_y, im->offset_y)), im->view_y);
 }
 
 double pmap_value(double v, int32_t n) {
@@ -37,8 +35,8 @@ double pmap_value(double v, int32_t n) {
     return 0;
   }
   switch (n) {
-    case 0: return nearest_pixel(static_cast<float>(v) * im->scale_x + im->offset_x);
-    case 1: return nearest_pixel(static_cast<float>(v) * im->scale_y + im->offset_y);
+    case 0: return nearest_pixel(window_mapped(static_cast<float>(v), im->scale_x, im->offset_x));
+    case 1: return nearest_pixel(window_mapped(static_cast<float>(v), im->scale_y, im->offset_y));
     case 2: return (static_cast<float>(nearest_pixel(v)) - im->offset_x) / im->scale_x;
     case 3: return (static_cast<float>(nearest_pixel(v)) - im->offset_y) / im->scale_y;
     default: raise_error(5); return 0;

@@ -1,12 +1,28 @@
 // Logical coordinates and pixels: the mapping through the viewport (VIEW)
 // and the logical window (WINDOW), VIEW and WINDOW themselves, and PMAP.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 #include "runtime/screen/image_table.h"
 
 // Rounds to the nearest integer, halves to even, saturating at the 32-bit range.
 int32_t nearest_pixel(double value);
+
+// v * scale + offset of the window mapping, formed in extended precision and
+// rounded once to single precision.
+inline float window_mapped(float v, float scale, float offset) {
+  return static_cast<float>(static_cast<long double>(v) * scale + offset);
+}
+
+// A pixel coordinate moved by d, saturating at the 32-bit range: huge
+// logical coordinates stay far outside every image instead of wrapping.
+inline int32_t pixel_moved(int32_t p, int64_t d) {
+  int64_t r = int64_t{p} + d;
+  if (r > INT32_MAX) return INT32_MAX;
+  if (r < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(r);
+}
 
 // The mapping of an image: logical (x, y) to pixel (px, py).
 void map_to_pixel(const ImageRecord* image, float x, float y, int32_t* px, int32_t* py);

@@ -35,10 +35,10 @@ void point_statement(float x, float y, uint32_t colour, uint32_t flags, uint32_t
   int32_t px, py;
   if (im->coord_mode == 2) {
     // The product is rounded in extended precision, without a single-precision step.
-    px = nearest_extended(static_cast<long double>(im->cursor_x) * im->scale_x + im->offset_x) +
-         im->view_x;
-    py = nearest_extended(static_cast<long double>(im->cursor_y) * im->scale_y + im->offset_y) +
-         im->view_y;
+    px = pixel_moved(nearest_extended(static_cast<long double>(im->cursor_x) * im->scale_x + im->offset_x),
+                     im->view_x);
+    py = pixel_moved(nearest_extended(static_cast<long double>(im->cursor_y) * im->scale_y + im->offset_y),
+                     im->view_y);
   } else {
     map_to_pixel(im, im->cursor_x, im->cursor_y, &px, &py);
   }
@@ -79,10 +79,10 @@ double point_cursor(double n) {
   }
   switch (nearest_pixel(n)) {
     case 0:
-      return im->coord_mode == 2 ? nearest_pixel(im->cursor_x * im->scale_x + im->offset_x)
+      return im->coord_mode == 2 ? nearest_pixel(window_mapped(im->cursor_x, im->scale_x, im->offset_x))
                                  : nearest_pixel(im->cursor_x);
     case 1:
-      return im->coord_mode == 2 ? nearest_pixel(im->cursor_y * im->scale_y + im->offset_y)
+      return im->coord_mode == 2 ? nearest_pixel(window_mapped(im->cursor_y, im->scale_y, im->offset_y))
                                  : nearest_pixel(im->cursor_y);
     case 2: return im->cursor_x;
     case 3: return im->cursor_y;

@@ -85,8 +85,8 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t flags) {
   }
   float p = im->cursor_x, q = im->cursor_y;
   if (im->coord_mode == 2) {
-    p = im->cursor_x * im->scale_x + im->offset_x;
-    q = im->cursor_y * im->scale_y + im->offset_y;
+    p = window_mapped(im->cursor_x, im->scale_x, im->offset_x);
+    q = window_mapped(im->cursor_y, im->scale_y, im->offset_y);
   }
   bool reset = !coords;
   if (coords) {

@@ -142,10 +142,14 @@ void draw_shape(ImageRecord* im, const GlyphShape& s, int32_t x0, int32_t y0, in
                 int32_t cy1, int32_t cx2, int32_t cy2) {
   if (im->print_mode < 1 || im->print_mode > 3) return;
   const GlyphColours& gc = colours_for(s.shaded, im->print_mode, im->foreground, im->background);
+  // Far edges in 64 bits: a glyph placed near the end of the coordinate
+  // range lies outside the image, never wraps into it.
   int32_t ya = y0 > cy1 ? y0 : cy1;
-  int32_t yb = y0 + s.cell_height - 1 < cy2 ? y0 + s.cell_height - 1 : cy2;
+  int64_t y_end = int64_t{y0} + s.cell_height - 1;
+  auto yb = static_cast<int32_t>(y_end < cy2 ? y_end : cy2);
   int32_t xa = x0 > cx1 ? x0 : cx1;
-  int32_t xb = x0 + s.cell_width - 1 < cx2 ? x0 + s.cell_width - 1 : cx2;
+  int64_t x_end = int64_t{x0} + s.cell_width - 1;
+  auto xb = static_cast<int32_t>(x_end < cx2 ? x_end : cx2);
   if (ya > yb || xa > xb) return;
   size_t stride = im->width;
   for (int32_t y = ya; y <= yb; ++y) {
@@ -267,7 +271,7 @@ void print_at_pixel(float x, float y, BasicString* text, ImageHandle handle, uin
         GlyphShape shape;
         if (!glyph_shape(im, text->data[i], &shape)) continue;
         draw_shape(im, shape, px, py, im->clip_x1, im->clip_y1, im->clip_x2, im->clip_y2);
-        px += shape.cell_width;
+        px = pixel_moved(px, shape.cell_width);
       }
     }
   }

@@ -55,9 +55,7 @@ FieldPlan plan_field(const PictureField& f, const PreparedNumber& n) {
   if (places == 0 && k == 1 && n.digits[0] == '0') k = 0;
 
   if (!exponent_form) {
-    if (k > places || places < 0) {
-      // Too many integer digits, or a negative value in a field with no
-      // place before the point (".##"), where the minus sign does not fit.
+    if (k > places) {
       places = k > 0 ? k : 0;
       width = f.comma ? (places - 1) / 3 + places : places;
       p.overflow = true;

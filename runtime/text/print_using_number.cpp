@@ -3,8 +3,9 @@
 // Floating values are written in scientific form with 255 decimals, so every
 // finite value gives exactly 256 digits and an exponent, whatever its
 // magnitude: the largest extended value (about 1.19E+4932) needs no more room
-// than 1.5. std::to_chars gives the same digits as the C library's "%.255E"
-// at a small fraction of its cost.
+// than 1.5. Extended values below one are the exception: fixed notation with
+// 255 decimals. std::to_chars gives the same digits as the C library's
+// "%.255E" and "%.255Lf" at a small fraction of their cost.
 #include "runtime/text/print_using_number.h"
 
 #include <charconv>
@@ -61,6 +62,25 @@ bool prepare_double(double x, char letter, PreparedNumber* n) {
 
 bool prepare_extended(long double x, PreparedNumber* n) {
   if (!std::isfinite(x)) return false;
+  if (std::fabs(x) < 1) {
+    // Below one an extended value is written in fixed notation: the integer
+    // digit 0 and 255 decimals. The 0 counts as an integer digit, which the
+    // exponent form shows (0.5 is " 0.50F+00" in "##.##^^^^").
+    char fixed[1 + 2 + USING_DIGITS_MAX];
+    auto r = std::to_chars(fixed, fixed + sizeof fixed, x, std::chars_format::fixed, USING_DIGITS_MAX - 1);
+    if (r.ec != std::errc{}) return false;
+    const char* p = fixed;
+    n->negative = *p == '-';
+    if (n->negative) ++p;
+    n->digits[0] = p[0];
+    std::memcpy(n->digits + 1, p + 2, USING_DIGITS_MAX - 1);
+    n->count = USING_DIGITS_MAX;
+    n->exponent = -(USING_DIGITS_MAX - 1);
+    n->exponent_letter = 'F';
+    return true;
+  }
+  // From one up the first 256 significant digits are kept, whatever the
+  // magnitude (the rest print as 0), so no value needs more room than that.
   char text[SCIENTIFIC_TEXT_MAX];
   auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, USING_DIGITS_MAX - 1);
   if (r.ec != std::errc{}) return false;

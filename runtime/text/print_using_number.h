@@ -11,7 +11,8 @@ struct PreparedNumber {
   bool negative;
   // Digits of the absolute value, most significant first; the value is
   // digits (read as an integer) times ten to the power exponent. A leading
-  // 0 only for the value zero. Positions at or beyond count read as 0.
+  // 0 only for the value zero and for extended values below one. Positions
+  // at or beyond count read as 0.
   char digits[USING_DIGITS_MAX + 1];
   int32_t count;
   int32_t exponent;

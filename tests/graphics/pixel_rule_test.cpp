@@ -5,6 +5,7 @@
 #include "runtime/graphics/fill_rect.h"
 #include "runtime/graphics/pixel_write.h"
 #include "runtime/graphics/point_statements.h"
+#include "runtime/screen/glyph_render.h"
 
 class PixelTest : public ScreenTest {
  protected:
@@ -153,4 +154,49 @@ TEST_F(PixelTest, PsetOutsideTheViewMovesTheCursorOnly) {
   dest_image = image_record(page_table[0]);  // the text screen refuses PSET
   pset_point(1, 1, 1, 2);
   EXPECT_EQ(pending_error(), 5u);
+}
+
+// Coordinates near and beyond the 32-bit range, through a moved view and a
+// window, and text placed there: nothing is drawn, nothing wraps around.
+TEST_F(PixelTest, HugeCoordinatesDrawNothingAndNeverWrap) {
+  ImageRecord* im = make(64, 64, 32);
+  const float huge[] = {2.2e9f, -2.2e9f, 3.0e38f, -3.0e38f, 2147483520.0f, -2147483648.0f};
+  for (uint32_t flags : {1u, 3u}) {  // VIEW relative, then VIEW SCREEN
+    set_view(10, 10, 50, 50, 0, 0, flags);
+    for (bool window : {false, true}) {
+      if (window) set_window(0, 0, 1, 1, 1);
+      for (float x : huge) {
+        for (float y : {x, 5.0f}) {
+          pset_point(x, y, 0xFFFFFFFF, 2);
+          fill_box(x, y, -x, 5, 0xFF00FF00);
+          print_at_pixel(x, y, string_from_cstring("W"), 0, 0);
+          pmap_value(x, 0);
+          point_cursor(0);
+        }
+      }
+      if (window) set_window(0, 0, 0, 0, 0);
+    }
+  }
+  clear_error();
+  // Only the boxes that reach across the view may have drawn, and only inside it.
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      uint32_t p = pixel32(im, x, y);
+      bool inside = x >= 10 && x <= 50 && y >= 10 && y <= 50;
+      ASSERT_TRUE(p == 0 || (inside && p == 0xFF00FF00u)) << x << "," << y << ": " << std::hex << p;
+    }
+  }
+}
+
+// x * scale + offset is rounded to single precision once, not after each
+// operation: here the product rounded first would give 3268.50024 and pixel
+// 3269; the sum rounded once is exactly 3268.5, which goes to the even 3268.
+TEST_F(PixelTest, WindowMappingRoundsTheSumOnce) {
+  make(100, 100, 32);
+  set_window(-9.125f, 0, 3.284091f, 1, 3);
+  int32_t px, py;
+  map_to_pixel(400.563019f, 0, &px, &py);
+  EXPECT_EQ(px, 3268);
+  EXPECT_EQ(pmap_value(400.563019f, 0), 3268.0);
+  EXPECT_FALSE(error_pending());
 }

@@ -150,7 +150,7 @@ TEST_F(PrintUsing, FixedFieldsRoundHalfAwayFromZeroAndMarkOverflow) {
       {".##", {S(0.999f)}, "%1.00"},
       {".##", {S(0.5f)}, ".50"},
       {".##", {S(-0.5f)}, "%-.50"},
-      {".##", {S(-0.05f)}, "%-.05"},  // no place for the minus sign
+      {".##", {S(-0.05f)}, "-.05"},  // no integer digit: the sign goes before the point
       {".##", {I(0)}, ".00"},
       {"#.##", {S(-0.004f)}, "-.00"},
   });
@@ -434,7 +434,11 @@ TEST_F(PrintUsing, WidestValuesFitTheDigitBuffer) {
   expect_cases({
       {"##.##^^^^", {X(LDBL_MAX)}, "% 1.19F+4932"},
       {"##.##^^^^^", {X(-LDBL_MAX)}, "%-1.19F+4932"},
-      {"##.##^^^^^", {X(std::numeric_limits<long double>::denorm_min())}, "% 3.65F-4951"},
+      {"##.##^^^^^", {X(std::numeric_limits<long double>::denorm_min())}, " 0.00F+000"},
+      {"##.##^^^^", {X(0.5L)}, " 0.50F+00"},  // below one the 0 before the point is a digit
+      {"##.##^^^^", {X(-0.05L)}, "-0.05F+00"},
+      {"##.##", {X(0.05L)}, " 0.05"},
+      {"##.##^^^^", {X(1.5L)}, " 1.50F+00"},
       {"##.##", {X(std::numeric_limits<long double>::denorm_min())}, " 0.00"},
       {"##.##", {S(FLT_MAX)}, "%340282346638528859811704183484516925440.00"},
   });
