@@ -1,8 +1,10 @@
 // One frame of the drill's 1060 x 600 32-bit screen against a plain memcpy
-// of the same bytes (SDL's dummy video driver: no X server in the way), and
-// the processor time of a program that waits in INPUT$(1) with its window
-// open under a private Xvfb, over 10 seconds (reported as a counter; skipped
-// when Xvfb or the test program is missing).
+// of the same bytes (SDL's dummy video driver: no X server in the way); the
+// processor time of a program that waits in INPUT$(1) with its window open
+// under a private Xvfb, over 10 seconds; and the time from a key pressed with
+// xdotool to INPUT$(1) handing it to that program, in main-loop passes of
+// 16 ms (reported as counters; skipped when Xvfb, xdotool or the test
+// program is missing).
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -10,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,25 +98,40 @@ pid_t spawn(const std::vector<std::string>& args, const char* display, int out_f
   _exit(127);
 }
 
-void BM_IdleCpuWaitingInInput(benchmark::State& state) {
+std::string window_probe_path() {
   std::string self = platform_module_path();
-  std::string probe = self.substr(0, self.find_last_of('/')) + "/../tests/prog_window_probe";
-  if (access(probe.c_str(), X_OK) != 0 || system("command -v Xvfb >/dev/null") != 0) {
-    state.SkipWithError("needs Xvfb and tests/prog_window_probe");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  return self.substr(0, self.find_last_of('/')) + "/../tests/prog_window_probe";
+}
+
+// Starts a private Xvfb; its process, and its display name in *display.
+pid_t start_xvfb(std::string* display) {
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return;
+  if (pipe(pipe_fds) != 0) return -1;
   pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                        nullptr, -1);
   close(pipe_fds[1]);
   char number[16] = {};
   ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
   close(pipe_fds[0]);
-  std::string display = ":" + std::string(number, got > 0 ? static_cast<size_t>(got) : 0);
-  if (!display.empty() && display.back() == '\n') display.pop_back();
+  *display = ":" + std::string(number, got > 0 ? static_cast<size_t>(got) : 0);
+  if (!display->empty() && display->back() == '\n') display->pop_back();
+  return server;
+}
+
+bool window_tools_missing(benchmark::State& state, const char* tools) {
+  std::string check = std::string("command -v ") + tools + " >/dev/null";
+  if (access(window_probe_path().c_str(), X_OK) == 0 && system(check.c_str()) == 0) return false;
+  state.SkipWithError("needs the window tools and tests/prog_window_probe");
+  for (auto _ : state) {
+  }
+  return true;
+}
+
+void BM_IdleCpuWaitingInInput(benchmark::State& state) {
+  if (window_tools_missing(state, "Xvfb")) return;
+  std::string probe = window_probe_path();
+  std::string display;
+  pid_t server = start_xvfb(&display);
   double percent = 0;
   for (auto _ : state) {
     int quiet = open("/dev/null", O_WRONLY);
@@ -132,6 +151,72 @@ void BM_IdleCpuWaitingInInput(benchmark::State& state) {
   state.SetLabel("display " + display);
 }
 BENCHMARK(BM_IdleCpuWaitingInInput)->Iterations(1)->Unit(benchmark::kSecond);
+
+double seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Reads lines from the program until one starts with prefix; false at its end.
+bool read_until(FILE* from, const char* prefix) {
+  char line[256];
+  while (std::fgets(line, sizeof line, from) != nullptr) {
+    if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) return true;
+  }
+  return false;
+}
+
+// Keys pressed at moments spread over the main loop's cycle. Each latency is
+// measured from the start of the xdotool that presses it (an upper bound: it
+// holds xdotool's own start-up) and from its exit (a lower bound).
+void BM_KeyLatencyToInput(benchmark::State& state) {
+  if (window_tools_missing(state, "Xvfb xdotool")) return;
+  std::string display;
+  pid_t server = start_xvfb(&display);
+  int out[2];
+  if (pipe(out) != 0) return;
+  pid_t program = spawn({window_probe_path(), "input"}, display.c_str(), out[1]);
+  close(out[1]);
+  FILE* from = fdopen(out[0], "r");
+  bool ready = read_until(from, "ready");
+  sleep(2);
+  std::vector<double> latencies, after_exit;
+  auto run = [&](const std::vector<std::string>& args) {
+    pid_t tool = spawn(args, display.c_str(), -1);
+    waitpid(tool, nullptr, 0);
+  };
+  run({"xdotool", "search", "--sync", "--name", "Window Probe", "windowfocus", "--sync"});
+  for (auto _ : state) {
+    for (int i = 0; ready && i < 40; ++i) {
+      usleep(static_cast<useconds_t>(20000 + (i * 7919) % 32000));
+      double start = seconds_now();
+      run({"xdotool", "key", "--delay", "0", "a"});
+      double sent = seconds_now();
+      if (!read_until(from, "input:")) break;
+      latencies.push_back(seconds_now() - start);
+      after_exit.push_back(seconds_now() - sent);
+    }
+  }
+  kill(program, SIGTERM);
+  waitpid(program, nullptr, 0);
+  std::fclose(from);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  if (latencies.empty()) {
+    state.SkipWithError("no key reached the program");
+    return;
+  }
+  std::sort(latencies.begin(), latencies.end());
+  std::sort(after_exit.begin(), after_exit.end());
+  constexpr double PASS = 0.016;
+  state.counters["keys"] = static_cast<double>(latencies.size());
+  state.counters["median_ms"] = 1000 * latencies[latencies.size() / 2];
+  state.counters["max_ms"] = 1000 * latencies.back();
+  state.counters["max_passes"] = latencies.back() / PASS;
+  // From xdotool's exit (the key is with the server by then): a lower bound.
+  state.counters["max_ms_from_sent"] = 1000 * after_exit.back();
+  state.counters["max_passes_from_sent"] = after_exit.back() / PASS;
+}
+BENCHMARK(BM_KeyLatencyToInput)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "runtime/frame/key_buffer.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "runtime/frame/frame_state.h"
 
@@ -19,6 +22,10 @@ uint8_t sane(uint8_t position) {
                                                                                       : position;
 }
 
+// Wakes a program thread waiting for a key.
+std::mutex key_wait_mutex;
+std::condition_variable key_arrived;
+
 }  // namespace
 
 bool key_buffer_put(uint8_t character, uint8_t scan) {
@@ -30,7 +37,16 @@ bool key_buffer_put(uint8_t character, uint8_t scan) {
   low_memory[0x400 + tail] = character;
   low_memory[0x400 + tail + 1] = scan;
   byte_at(KEY_BUFFER_TAIL).store(next, std::memory_order_release);
+  // Taking the lock orders the new tail before a waiter's check, so the
+  // notification cannot fall between its check and its wait.
+  { std::lock_guard<std::mutex> hold(key_wait_mutex); }
+  key_arrived.notify_all();
   return true;
+}
+
+void key_buffer_wait(uint32_t ms) {
+  std::unique_lock<std::mutex> hold(key_wait_mutex);
+  key_arrived.wait_for(hold, std::chrono::milliseconds(ms), [] { return key_buffer_count() > 0; });
 }
 
 bool key_buffer_take(uint8_t* character, uint8_t* scan) {

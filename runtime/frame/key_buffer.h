@@ -20,6 +20,11 @@ constexpr uint32_t KEYBOARD_FLAGS_3 = 0x496;
 bool key_buffer_put(uint8_t character, uint8_t scan);
 // Program thread: takes the key at the head; false when the buffer is empty.
 bool key_buffer_take(uint8_t* character, uint8_t* scan);
+// Program thread: returns when a key waits in the buffer or after ms
+// milliseconds, whichever comes first. A key put meanwhile wakes it at once,
+// so a statement waiting for a key sees it as soon as the main thread has
+// translated it, without polling often.
+void key_buffer_wait(uint32_t ms);
 // Number of keys waiting.
 int32_t key_buffer_count();
 // Empties the buffer (head = tail = 30); for start-up and tests.

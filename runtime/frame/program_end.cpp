@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_buffer.h"
 #include "runtime/frame/key_press.h"
 #include "runtime/frame/runtime_main.h"
 #include "runtime/frame/startup_hooks.h"
@@ -44,10 +45,10 @@ void program_end() {
     // Keys typed ahead are not the answer to the prompt.
     while (take_key()) SDL_Delay(0);
     display_enabled.store(1, RELAXED);
-    // Short sleeps rather than bare yields: the wait may last long and must
-    // leave the processor alone.
+    // Waits that a key cuts short rather than bare yields: the wait may last
+    // long and must leave the processor alone.
     for (;;) {
-      SDL_Delay(KEY_POLL_MS);
+      key_buffer_wait(KEY_POLL_MS);
       if (stop_requested.load(RELAXED) != 0) program_thread_finish();
       if (take_key()) break;
     }

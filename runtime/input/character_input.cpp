@@ -48,7 +48,7 @@ BasicString* input_chars(int32_t count, int32_t file_number, bool file_given) {
     string_free(key);
     if (stop_requested.load(std::memory_order_relaxed) != 0) return result;
     if (stored == count) break;
-    platform_sleep_ms(KEY_POLL_MS);
+    key_buffer_wait(KEY_POLL_MS);
   }
   return result;
 }

@@ -5,9 +5,10 @@
 
 struct BasicString;
 
-// Pause between looks at the key buffer while a statement waits for a key:
-// far below the main loop's two passes of key latency, and few enough
-// wake-ups that a waiting program leaves the processor alone.
+// Longest pause between looks at the key buffer while a statement waits for
+// a key (a key put wakes the wait at once): few enough wake-ups that a
+// waiting program leaves the processor alone, often enough to notice that
+// the program must stop.
 constexpr uint32_t KEY_POLL_MS = 10;
 
 // INKEY$: the next key (one character, or CHR$(0) and the scan code for an

@@ -4,7 +4,9 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -126,6 +128,24 @@ TEST_F(KeyTranslation, TheBufferKeepsFifteenKeysAndDropsTheRest) {
   for (int i = 0; i < 15; ++i) EXPECT_EQ(keys[i].first, 'a' + i);
   tap('z', 'z');
   EXPECT_EQ(drain(), (Pairs{{'z', 0x2C}})) << "the buffer takes keys again once read";
+}
+
+// A statement waiting for a key is woken by the key, not by its time limit:
+// the limit here is a minute, so only the wake-up can end the wait early.
+TEST_F(KeyTranslation, AKeyEndsAWaitForKeysAtOnce) {
+  key_buffer_reset();
+  auto start = std::chrono::steady_clock::now();
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    key_buffer_put('q', 0x10);
+  });
+  key_buffer_wait(60000);
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  typist.join();
+  EXPECT_EQ(key_buffer_count(), 1);
+  EXPECT_LT(waited, 30.0);
+  key_buffer_wait(60000);  // a key already waiting: no wait at all
+  EXPECT_EQ(drain(), (Pairs{{'q', 0x10}}));
 }
 
 TEST_F(KeyTranslation, AltWithKeypadDigitsTypesTheCharacterOnce) {
