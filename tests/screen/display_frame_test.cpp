@@ -4,12 +4,16 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "runtime/frame/frame_state.h"
 #include "runtime/screen/builtin_font_data.h"
 #include "runtime/screen/display_frame.h"
+#include "runtime/screen/display_lock.h"
 #include "runtime/screen/display_window.h"
 #include "runtime/screen/font_table.h"
 #include "screen_fixture.h"
@@ -142,6 +146,46 @@ TEST_F(DisplayFrame, TheDrillsScreenIsCopiedOneToOne) {
     for (int x = 0; x < 1060; ++x)
       if (shown(x, y) != (pixels[y * 1060 + x] & 0xFFFFFF)) ++mismatches;
   EXPECT_EQ(mismatches, 0);
+}
+
+// The display routine draws frames on its own thread while the program
+// makes and frees hundreds of images and switches the shown screen between
+// them: the lock handshake and records that never move keep every frame
+// reading live memory (AddressSanitizer watches), and the last frame shows
+// the last screen.
+TEST_F(DisplayFrame, FramesDrawnWhileScreensChangeAndTheTableGrows) {
+  std::atomic<bool> stop{false};
+  display_running.store(1);
+  std::thread display([&] {
+    while (!stop.load()) display_frame();
+  });
+  uint32_t capacity = image_capacity;
+  std::vector<ImageHandle> kept;
+  ImageHandle last = 0;
+  for (int round = 0; image_capacity < capacity + 2 * IMAGE_TABLE_STEP; ++round) {
+    int width = 40 + round % 50, height = 30 + round % 40;
+    ImageHandle screen = new_image(width, height, 32, true);
+    auto* pixels = reinterpret_cast<uint32_t*>(image_record(-screen)->pixels);
+    for (int i = 0; i < width * height; ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(round * 977 + i);
+    screen_select(screen, 0, 0, 0, 0, 1);
+    if (round % 5 == 0) screen_select(0, 0, 0, 0, 0, 1);  // back to text now and then
+    for (int i = 0; i < 20; ++i) kept.push_back(new_image(2, 2, 13, true));
+    if (last != 0) free_image(last, true);
+    last = screen;
+    ASSERT_EQ(pending_error(), 0u) << "round " << round;
+  }
+  screen_select(last, 0, 0, 0, 0, 1);
+  stop.store(true);
+  display.join();
+  display_running.store(0);
+  display_frame();
+  const ImageRecord* im = display_image.load();
+  ASSERT_EQ(image_record(-last), im);
+  EXPECT_EQ(window_width, im->width);
+  EXPECT_EQ(window_height, im->height);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(im->pixels);
+  EXPECT_EQ(shown(im->width - 1, im->height - 1), pixels[im->width * im->height - 1] & 0xFFFFFF);
+  for (ImageHandle h : kept) free_image(h, true);
 }
 
 TEST_F(DisplayFrame, PaletteScreensAreRedrawnOnlyWhenSomethingChanged) {
