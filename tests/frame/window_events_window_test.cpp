@@ -112,3 +112,29 @@ TEST_F(KeyWindow, ClosingTheWindowDuringInputEndsWithStatusZero) {
 }
 
 }  // namespace
+
+namespace {
+// The window resized, hidden, shown again, and focus moved away and back
+// while the program waits in INPUT$: nothing breaks, keys still arrive with
+// their codes, and closing still ends with status 0.
+TEST_F(KeyWindow, ResizeHideShowAndFocusChangesLeaveInputWorking) {
+  ChildResult r = run_program("window_probe", {"input"}, {"DISPLAY=" + server.display}, 90,
+                              [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
+                                ASSERT_FALSE(id.empty());
+                                shell(x("xdotool windowsize " + id + " 120 90"));
+                                shell(x("xdotool windowunmap --sync " + id));
+                                shell(x("xdotool windowmap --sync " + id));
+                                shell(x("xdotool windowfocus --sync root 2>/dev/null; true"));
+                                shell(x("xdotool windowsize " + id + " 700 500"));
+                                shell(x("xdotool windowfocus --sync " + id + " key a"));
+                                ASSERT_TRUE(wait_for_text(out, "input:97"));
+                                shell(x("xdotool key --delay 30 B Escape"));
+                                ASSERT_TRUE(wait_for_text(out, "input:27"));
+                                send_window_delete(server.display, id);
+                              });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(lines_with(r.output, "input:"), (std::vector<std::string>{"97", "66", "27"})) << r.output;
+}
+}  // namespace
