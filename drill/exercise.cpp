@@ -108,7 +108,7 @@ void exercise_combination() {
     BASIC_STATEMENT(117, {
       extended doubled = x(v.axis_diff) + v.axis_diff;
       double numerator = static_cast<double>(x(v.cyl2) * basic_sin(doubled * v.pi_value / 180.0f));
-      extended denominator = x(v.cyl1) + x(v.cyl2) * basic_cos(doubled * v.pi_value / 180.0f);
+      double denominator = static_cast<double>(x(v.cyl1) + x(v.cyl2) * basic_cos(doubled * v.pi_value / 180.0f));
       double angle = basic_atn(numerator / denominator);
       v.rotation = single(static_cast<extended>(angle) / 2.0 * 180.0 / v.pi_value);
     });
