@@ -7,8 +7,6 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -78,8 +76,9 @@ std::string reading_line(bool first, const std::string& power, int meridian) {
   return lead + power + " D   along  " + format_int(meridian) + " degree";
 }
 
-// Draws screens with the runtime's text output on an off-screen image of the
-// drill's size and font.
+// Draws screens with the runtime's text output on off-screen images of the
+// drill's size: one with the drill's font, one that keeps the built-in font
+// a new 32-bit image starts with.
 class ScreenPainter {
  public:
   bool ready() {
@@ -89,8 +88,9 @@ class ScreenPainter {
     strings_init();
     if (!TTF_WasInit()) TTF_Init();
     screen_init();
-    image_ = new_image(WIDTH, HEIGHT, 32, true);
-    screen_select(image_, 0, 0, 0, 0, 1);
+    truetype_image_ = new_image(WIDTH, HEIGHT, 32, true);
+    builtin_image_ = new_image(WIDTH, HEIGHT, 32, true);
+    screen_select(truetype_image_, 0, 0, 0, 0, 1);
     uint32_t mark = temp_count;
     int32_t font = load_font(string_from_cstring(FONT), 20, string_from_cstring("MONOSPACE, italic"), true);
     select_font(font, 0, false);
@@ -99,7 +99,8 @@ class ScreenPainter {
     return ok;
   }
   // RGB bytes of the screen with the given rows.
-  std::string paint(const Rows& rows) {
+  std::string paint(const Rows& rows, bool builtin_font = false) {
+    select_dest(builtin_font ? builtin_image_ : truetype_image_);
     clear_screen(0, 0, 0);
     for (const auto& [row, text] : rows) {
       uint32_t mark = temp_count;
@@ -123,7 +124,7 @@ class ScreenPainter {
   }
 
  private:
-  ImageHandle image_ = 0;
+  static inline ImageHandle truetype_image_ = 0, builtin_image_ = 0;
 };
 
 // Whether the pixels of a text row band (or a column range of it) agree.
@@ -216,8 +217,8 @@ class DrillEndToEnd : public ::testing::Test {
     }
     return false;
   }
-  bool wait_exact(const Rows& rows) {
-    std::string want = painter.paint(rows);
+  bool wait_exact(const Rows& rows, bool builtin_font = false) {
+    std::string want = painter.paint(rows, builtin_font);
     return wait_screen([&](const std::string& s) { return s == want; });
   }
   void key(const std::string& name) { shell(x("xdotool key --window " + window + " " + name)); }
@@ -293,11 +294,19 @@ class DrillEndToEnd : public ::testing::Test {
     ++exercises_checked;
   }
 
+  // Runs the drill through its launcher; entries of `environment` take the
+  // place of the defaults below.
   ChildResult run_drill(const std::function<void(pid_t)>& steps, std::vector<std::string> environment = {}) {
-    environment.push_back("DISPLAY=" + server.display);
-    environment.push_back("SYSTEMROOT=");  // the launcher supplies the project's font folder
-    environment.push_back("BASICRT_BUILD_DIR=" + std::string(TEST_BUILD_DIR));
-    environment.push_back("BASICRT_DIALOG_ANSWERS=");
+    auto set_default = [&](const std::string& entry) {
+      std::string key = entry.substr(0, entry.find('=') + 1);
+      for (const std::string& e : environment)
+        if (e.rfind(key, 0) == 0) return;
+      environment.push_back(entry);
+    };
+    set_default("DISPLAY=" + server.display);
+    set_default("SYSTEMROOT=");  // the launcher supplies the project's font folder
+    set_default("BASICRT_BUILD_DIR=" + std::string(TEST_BUILD_DIR));
+    set_default("BASICRT_DIALOG_ANSWERS=");
     return run_executable(std::string(TEST_SOURCE_DIR) + "/scripts/launch.sh", {}, environment, 180,
                           [&](pid_t pid, const std::string&) {
                             window = wait_for_window(server.display, "^Vandrelle$");
@@ -361,22 +370,26 @@ TEST_F(DrillEndToEnd, ClosingTheWindowDuringAWaitEndsWithStatusZero) {
   EXPECT_EQ(r.status, 0) << r.errors;
 }
 
-// Without the font the screen keeps its built-in font after the error of
-// line 21 is answered Yes; the drill goes on to its title screen.
-TEST(DrillWithoutFont, ReportsInvalidHandleOnLine21AndGoesOn) {
+// Without the font, line 21 reports error 258; after Yes the screen keeps
+// the built-in 8 x 16 font of a new image (132 columns, 37 rows) and the
+// drill goes on as usual, at the same rows and columns, to its END.
+TEST_F(DrillEndToEnd, WithoutTheFontLine21ReportsInvalidHandleAndYesGoesOnInTheBuiltInFont) {
   std::string log = temp_path("dialogs");
-  std::string path = std::string(TEST_BUILD_DIR) + "/drill";
-  ChildResult run = run_executable(path, {},
-                                   {"SYSTEMROOT=/nonexistent", "BASICRT_DIALOG_ANSWERS=yes",
-                                    "BASICRT_DIALOG_LOG=" + log},
-                                   60, [&](pid_t pid, const std::string&) {
-                                     for (int i = 0; i < 200 && read_file(log).empty(); ++i)
-                                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                                     kill(pid, SIGTERM);  // the quit request, as a closed window
-                                   });
-  EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(read_file(log), "Unhandled Error #258\tLine:21\\nInvalid handle\\nContinue?\tyes\n");
+  ChildResult r = run_drill(
+      [&](pid_t) {
+        ASSERT_TRUE(wait_exact(TITLE, true)) << "title screen in the built-in font";
+        key("space");
+        ASSERT_TRUE(wait_exact(INSTRUCTIONS, true)) << "instruction screen";
+        key("Escape");
+        ASSERT_TRUE(wait_exact(FAREWELL, true)) << "farewell screen";
+        key("space");
+        ASSERT_TRUE(wait_exact({{37, "Press any key to continue"}}, true)) << "closing prompt on row 37";
+        key("space");
+      },
+      {"SYSTEMROOT=/nonexistent", "BASICRT_DIALOG_ANSWERS=yes", "BASICRT_DIALOG_LOG=" + log});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(read_file(log), "Unhandled Error #258\tLine:21\\nInvalid handle\\nContinue?\tyes\n")
+      << "one dialog, nothing after it";
   std::remove(log.c_str());
 }
 }  // namespace

@@ -7,15 +7,19 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <string>
 
 #include "drill/exercise.h"
 #include "runtime/frame/errors.h"
+#include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/random_numbers.h"
 #include "runtime/text/static_arena.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -136,6 +140,113 @@ TEST_F(Exercise, PlusCylinderIsTransposed) {
   EXPECT_EQ(v.sphere2, 0.0f);
   EXPECT_EQ(v.cyl2, 1.0f);
   EXPECT_EQ(v.axis2, 65.0f);
+}
+
+// Raising an error between two statements of the block. An ON KEY routine
+// and an ON TIMER routine arm each other, so that every statement check
+// serves both once; the timer's routine raises the error as soon as the
+// statement just checked has written the watched variable (a NaN until then).
+// The error is pending while the next statement runs, as if that statement
+// had raised it, and that statement's check reports it.
+class ErrorBetweenStatements : public Exercise {
+ protected:
+  void SetUp() override {
+    Exercise::SetUp();
+    log = temp_path("exercise-dialogs");
+    setenv("BASICRT_DIALOG_LOG", log.c_str(), 1);
+    std::string answers = "yes";
+    for (int i = 0; i < 40; ++i) answers += ",yes";  // a No would park this thread for good
+    setenv("BASICRT_DIALOG_ANSWERS", answers.c_str(), 1);
+    static int32_t created = timer_create();
+    timer = created;
+  }
+  void TearDown() override {
+    key_events[1].handler = 0;
+    key_events[1].state = 0;
+    key_events[1].pending.store(0);
+    timer_table[timer].handler = 0;
+    timer_table[timer].state = 0;
+    timer_table[timer].pending.store(0);
+    event_dispatch = nullptr;
+    event_pending.store(0);
+    unsetenv("BASICRT_DIALOG_LOG");
+    unsetenv("BASICRT_DIALOG_ANSWERS");
+    std::remove(log.c_str());
+    Exercise::TearDown();
+  }
+
+  // Watches the variable from the next statement check on.
+  void raise_after(float* variable) {
+    *variable = std::numeric_limits<float>::quiet_NaN();
+    watched = variable;
+    raised = false;
+    key_events[1].handler = 1;
+    key_events[1].state = 1;
+    key_events[1].pending.store(1);
+    timer_table[timer].handler = 2;
+    timer_table[timer].state = 1;
+    event_dispatch = routine;
+    event_pending.store(1);
+  }
+
+  static void routine(uint32_t handler, int64_t) {
+    if (raised) return;
+    if (handler == 1) {
+      timer_table[timer].pending.store(1);
+      return;
+    }
+    if (!std::isnan(*watched)) {
+      raised = true;
+      raise_error(5);  // what the power operator raises
+      return;
+    }
+    key_events[1].pending.store(1);
+    event_pending.store(1);
+  }
+
+  std::string log;
+  static inline float* watched = nullptr;
+  static inline bool raised = false;
+  static inline int32_t timer = 0;
+};
+
+TEST_F(ErrorBetweenStatements, IsReportedWithTheLineOfTheStatementThatRuns) {
+  // -1.00 D axis 0 and -2.00 D axis 60: 2.37 along 135 and 0.63 along 45.
+  constexpr uint32_t STATE = 0x01F9A3;
+  struct Case {
+    float OpticsVariables::*written;  // by the statement before the failing one
+    int line;
+    void (*after_yes)(const OpticsVariables&);
+  } cases[] = {
+      // Lens 1's sign test: answered Yes, the IF enters its THEN block.
+      {&OpticsVariables::cyl1, 72, [](const OpticsVariables& v) { EXPECT_EQ(v.shown_power1, 1.0f); }},
+      // The rotation: Yes goes on with line 118 and the reading is whole.
+      {&OpticsVariables::axis_diff, 117,
+       [](const OpticsVariables& v) {
+         EXPECT_EQ(two_decimals(v.result_sphere), "2.37");
+         EXPECT_EQ(v.result_axis, 135.0f);
+         EXPECT_EQ(two_decimals(v.second_power), "0.63");
+         EXPECT_EQ(v.second_meridian, 45.0f);
+       }},
+      // The sphere test: its THEN statement runs although the cylinder is not zero.
+      {&OpticsVariables::result_axis, 121,
+       [](const OpticsVariables& v) {
+         EXPECT_EQ(v.result_axis, 0.0f);
+         EXPECT_EQ(v.second_meridian, 90.0f);
+         EXPECT_EQ(two_decimals(v.result_sphere), "2.37");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::remove(log.c_str());
+    rnd_state = STATE;
+    raise_after(&(optics->*c.written));
+    exercise_block();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(read_file(log), "Unhandled Error #5\tLine:" + std::to_string(c.line) +
+                                  "\\nIllegal function call\\nContinue?\tyes\n");
+    c.after_yes(*optics);
+  }
 }
 
 // Inverse of the generator's step, to place a chosen number in the sequence.
