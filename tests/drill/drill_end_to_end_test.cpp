@@ -28,7 +28,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
 #include "tests/support/x_window.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/window_test.h"
 
 namespace {
 constexpr int WIDTH = 1060, HEIGHT = 600, CELL_W = 11, CELL_H = 20;  // 96 columns x 30 rows
@@ -192,16 +192,13 @@ std::vector<std::pair<std::string, int>> candidates(const Meridian& m, bool sphe
   return out;
 }
 
-class DrillEndToEnd : public ::testing::Test {
+class DrillEndToEnd : public WindowTest {
  protected:
-  static void SetUpTestSuite() { server = start_xvfb(); }
-  static void TearDownTestSuite() { stop_xvfb(server); }
   void SetUp() override {
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
+    require("xdotool import");
+    if (IsSkipped()) return;
     ASSERT_TRUE(painter.ready()) << "the drill's font cannot be drawn here";
   }
-
-  std::string x(const std::string& command) const { return "DISPLAY=" + server.display + " " + command; }
 
   std::string shot() {
     Screenshot s = window_screenshot(server.display, window);
@@ -315,13 +312,11 @@ class DrillEndToEnd : public ::testing::Test {
                           });
   }
 
-  static XServer server;
   ScreenPainter painter;
   std::string window;
   std::string last;
   int exercises_checked = 0;
 };
-XServer DrillEndToEnd::server;
 
 TEST_F(DrillEndToEnd, ATraineeWorksThroughThreeExercisesAndLeaves) {
   ChildResult r = run_drill([&](pid_t) {

@@ -14,7 +14,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
 #include "tests/support/x_window.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/window_test.h"
 
 namespace {
 
@@ -41,25 +41,6 @@ InkSpan ink_span(const Screenshot& s, int y0, int y1) {
   return span;
 }
 
-// A screenshot of the window, or width 0. ImageMagick's import waits for a
-// mouse click when the window is gone, so it gets a time limit: a program
-// that ended too early must fail the test, not hang it.
-Screenshot screenshot(const std::string& display, const std::string& id) {
-  Screenshot shot;
-  std::string path = temp_path("end-shot") + ".ppm";
-  int status = shell("DISPLAY=" + display + " timeout 10 import -window " + id + " -depth 8 ppm:" + path +
-                     " 2>/dev/null");
-  std::string data = read_file(path);
-  std::remove(path.c_str());
-  int maxval = 0, consumed = 0;
-  if (status != 0 || std::sscanf(data.c_str(), "P6 %d %d %d%n", &shot.width, &shot.height, &maxval, &consumed) != 3 ||
-      maxval != 255)
-    return Screenshot{};
-  shot.rgb = data.substr(static_cast<size_t>(consumed) + 1);
-  if (shot.rgb.size() != static_cast<size_t>(shot.width) * shot.height * 3) return Screenshot{};
-  return shot;
-}
-
 bool lines_equal(const Screenshot& a, const Screenshot& b, int y0, int y1) {
   size_t from = static_cast<size_t>(y0) * WIDTH * 3, count = static_cast<size_t>(y1 - y0) * WIDTH * 3;
   return a.rgb.compare(from, count, b.rgb, from, count) == 0;
@@ -81,22 +62,15 @@ bool ends_within(pid_t pid, int seconds) {
   return false;
 }
 
-class ProgramEndWindow : public ::testing::Test {
+class ProgramEndWindow : public WindowTest {
  protected:
-  static void SetUpTestSuite() { server = start_xvfb(); }
-  static void TearDownTestSuite() { stop_xvfb(server); }
-  void SetUp() override {
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
-    if (shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not available";
-  }
-  static std::string x(const std::string& command) { return "DISPLAY=" + server.display + " " + command; }
 
   // Screenshots of the window until one is accepted (or about ten seconds
   // pass); false at once when the program has ended.
   template <class Accept>
   bool wait_shot(pid_t pid, const std::string& id, Accept accept, Screenshot* shot) {
     for (int i = 0; i < 100 && running(pid); ++i) {
-      *shot = screenshot(server.display, id);
+      *shot = window_screenshot(server.display, id);
       if (shot->width == WIDTH && shot->height == HEIGHT && accept(*shot)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -116,9 +90,7 @@ class ProgramEndWindow : public ::testing::Test {
                      },
                      shot);
   }
-  static XServer server;
 };
-XServer ProgramEndWindow::server;
 
 TEST_F(ProgramEndWindow, KeysTypedBeforeEndDoNotAnswerItsPrompt) {
   ChildResult r = run_program("end_probe", {"3"}, {"DISPLAY=" + server.display}, 60,

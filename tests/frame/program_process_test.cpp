@@ -9,7 +9,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/x_window.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/window_test.h"
 
 namespace {
 struct DialogRun {
@@ -91,16 +91,7 @@ TEST(ProgramProcess, AThreadThatCannotBeCreatedEndsWithANonZeroStatus) {
   EXPECT_NE(r.errors.find("Unable to create thread: no thread for this program\n"), std::string::npos) << r.errors;
 }
 
-class DialogWindow : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server = start_xvfb(); }
-  static void TearDownTestSuite() { stop_xvfb(server); }
-  void SetUp() override {
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
-  }
-  static XServer server;
-};
-XServer DialogWindow::server;
+class DialogWindow : public WindowTest {};
 
 TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
   std::string log = temp_path("dialogs");

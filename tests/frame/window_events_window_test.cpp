@@ -12,19 +12,12 @@
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
 #include "tests/support/x_window.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/window_test.h"
 
 namespace {
 
-class KeyWindow : public ::testing::Test {
+class KeyWindow : public WindowTest {
  protected:
-  static void SetUpTestSuite() { server = start_xvfb(); }
-  static void TearDownTestSuite() { stop_xvfb(server); }
-  void SetUp() override {
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
-    if (shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not available";
-  }
-  static std::string x(const std::string& command) { return "DISPLAY=" + server.display + " " + command; }
   static std::vector<std::string> lines_with(const std::string& text, const std::string& prefix) {
     std::vector<std::string> found;
     std::istringstream in(text);
@@ -32,9 +25,7 @@ class KeyWindow : public ::testing::Test {
       if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
     return found;
   }
-  static XServer server;
 };
-XServer KeyWindow::server;
 
 TEST_F(KeyWindow, KeysPressedInTheWindowReachInkeyWithPcCodes) {
   struct Key {

@@ -11,24 +11,15 @@
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
 #include "tests/support/x_window.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/window_test.h"
 
 namespace {
 
-class DisplayWindow : public ::testing::Test {
+class DisplayWindow : public WindowTest {
  protected:
-  static void SetUpTestSuite() { server = start_xvfb(); }
-  static void TearDownTestSuite() { stop_xvfb(server); }
-  void SetUp() override {
-    if (server.display.empty()) GTEST_SKIP() << "Xvfb is not available";
-    if (shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
-      GTEST_SKIP() << "xdotool or ImageMagick is not available";
-  }
-  static std::string x(const std::string& command) { return "DISPLAY=" + server.display + " " + command; }
+  void SetUp() override { require("xdotool import"); }
   static void check_window(const std::string& scenario, int width, int height);
-  static XServer server;
 };
-XServer DisplayWindow::server;
 
 // The probe's test pattern (tests/programs/window_probe.cpp).
 void pattern(int x, int y, int rgb[3]) {

@@ -21,7 +21,10 @@ std::string wait_for_window(const std::string& display, const std::string& name_
 Screenshot window_screenshot(const std::string& display, const std::string& id) {
   Screenshot shot;
   std::string path = temp_path("shot") + ".ppm";
-  if (shell("DISPLAY=" + display + " import -window " + id + " -depth 8 ppm:" + path + " 2>/dev/null") != 0) {
+  // import waits for a mouse click when the window is gone: a program that
+  // ended too early must fail the test, not hang it.
+  if (shell("DISPLAY=" + display + " timeout 10 import -window " + id + " -depth 8 ppm:" + path + " 2>/dev/null") !=
+      0) {
     std::remove(path.c_str());
     return shot;
   }
@@ -32,5 +35,6 @@ Screenshot window_screenshot(const std::string& display, const std::string& id) 
       maxval != 255 || data.size() < static_cast<size_t>(consumed) + 1)
     return Screenshot{};
   shot.rgb = data.substr(static_cast<size_t>(consumed) + 1);
+  if (shot.rgb.size() != static_cast<size_t>(shot.width) * shot.height * 3) return Screenshot{};
   return shot;
 }
