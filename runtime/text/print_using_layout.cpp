@@ -28,6 +28,7 @@ struct FieldPlan {
   int64_t exponent;           // exponent form: the power of ten printed
   int64_t exponent_length;    // exponent form: digits printed for it
   int64_t next_digit;         // index of the first digit not laid out
+  bool drop_leading_zero;     // the value's only integer digit, 0, is not shown
 };
 
 int64_t decimal_length(uint64_t v) {
@@ -52,10 +53,17 @@ FieldPlan plan_field(const PictureField& f, const PreparedNumber& n) {
   }
   int64_t width = places;
   if (!exponent_form && f.comma) places -= places / 4;
-  if (places == 0 && k == 1 && n.digits[0] == '0') k = 0;
+  if (places == 0 && k == 1 && n.digits[0] == '0') {
+    // No place before the point: a lone integer digit 0 is no digit at all.
+    p.drop_leading_zero = true;
+    return p;
+  }
 
   if (!exponent_form) {
-    if (k > places) {
+    if (k > places || places < 0) {
+      // Too many integer digits, or a negative value in a field with no
+      // place before the point (".##"): its minus sign would widen the
+      // field unmarked, so the field overflows instead.
       places = k > 0 ? k : 0;
       width = f.comma ? (places - 1) / 3 + places : places;
       p.overflow = true;
@@ -182,6 +190,11 @@ bool round_prepared(PreparedNumber* n, int64_t next_digit) {
 
 void layout_number(const PictureField& field, PreparedNumber* number, UsingOutput* o) {
   FieldPlan plan = plan_field(field, *number);
+  if (plan.drop_leading_zero) {
+    std::memmove(number->digits, number->digits + 1, static_cast<size_t>(number->count - 1));
+    --number->count;
+    plan = plan_field(field, *number);
+  }
   if (round_prepared(number, plan.next_digit)) plan = plan_field(field, *number);
   if (field.exponent_digits != 0) {
     put_exponent(field, *number, plan, o);

@@ -150,7 +150,7 @@ TEST_F(PrintUsing, FixedFieldsRoundHalfAwayFromZeroAndMarkOverflow) {
       {".##", {S(0.999f)}, "%1.00"},
       {".##", {S(0.5f)}, ".50"},
       {".##", {S(-0.5f)}, "%-.50"},
-      {".##", {S(-0.05f)}, "-.05"},  // no integer digit: the sign goes before the point
+      {".##", {S(-0.05f)}, "%-.05"},  // no place for the minus sign
       {".##", {I(0)}, ".00"},
       {"#.##", {S(-0.004f)}, "-.00"},
   });
@@ -438,6 +438,8 @@ TEST_F(PrintUsing, WidestValuesFitTheDigitBuffer) {
       {"##.##^^^^", {X(0.5L)}, " 0.50F+00"},  // below one the 0 before the point is a digit
       {"##.##^^^^", {X(-0.05L)}, "-0.05F+00"},
       {"##.##", {X(0.05L)}, " 0.05"},
+      {".#####", {X(0.2617L)}, ".26170"},  // the 0 before the point has no place and goes
+      {"+.##^^^^", {X(0.5L)}, "+.50F+00"},
       {"##.##^^^^", {X(1.5L)}, " 1.50F+00"},
       {"##.##", {X(std::numeric_limits<long double>::denorm_min())}, " 0.00"},
       {"##.##", {S(FLT_MAX)}, "%340282346638528859811704183484516925440.00"},
