@@ -64,6 +64,11 @@ void probe_program() {
       for (int32_t x = 0; x < width; ++x)
         BASIC_STATEMENT(4, pset_point(static_cast<float>(x), static_cast<float>(y), pattern(x, y), 2));
     BASIC_STATEMENT(5, move_window(0, 0, 1));
+    // "moved": the outer corner to (150, 70) after centring, and a bad way of moving.
+    if (std::strcmp(scenario, "moved") == 0) {
+      BASIC_STATEMENT(8, move_window(150, 70, 2));
+      BASIC_STATEMENT(9, move_window(1, 1, 3));
+    }
     BASIC_STATEMENT(6, mouse_hide());
   }
   BASIC_STATEMENT(7, std::printf("position:%d,%d\n", window_x(), window_y()));

@@ -101,4 +101,27 @@ void DisplayWindow::check_window(const std::string& scenario, int width, int hei
 TEST_F(DisplayWindow, ASmallScreenShowsItsPixelsInACentredTitledWindow) { check_window("inkey", 320, 200); }
 TEST_F(DisplayWindow, TheDrillsScreenGivesA1060By600Window) { check_window("drill-size", 1060, 600); }
 
+// Moved to an absolute place after centring; the window functions report it,
+// and a move of an unknown kind is error 5 (answered Yes: the program goes on).
+TEST_F(DisplayWindow, AnAbsoluteMovePlacesTheOuterCorner) {
+  Geometry g;
+  std::string log = temp_path("moved-dialogs");
+  ChildResult r = run_program("window_probe", {"moved"},
+                              {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=yes", "BASICRT_DIALOG_LOG=" + log},
+                              60, [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
+                                ASSERT_FALSE(id.empty());
+                                g = geometry(server.display, id);
+                                send_window_delete(server.display, id);
+                              });
+  std::string dialogs = read_file(log);
+  std::remove(log.c_str());
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(g.x, 150);
+  EXPECT_EQ(g.y, 70);
+  EXPECT_NE(r.output.find("position:150,70\n"), std::string::npos) << r.output;
+  EXPECT_NE(dialogs.find("Line:9"), std::string::npos) << dialogs;
+}
+
 }  // namespace
