@@ -100,7 +100,11 @@ TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
                               [&](pid_t, const std::string&) {
                                 std::string id = wait_for_window(server.display, "Unhandled Error #53");
                                 ASSERT_FALSE(id.empty());
-                                shell("DISPLAY=" + server.display + " xdotool key --window " + id + " y");
+                                // Through the server (XTEST), not sent to the window: the
+                                // release must not go to a window the press has closed, or
+                                // xdotool dies with the key still down and it repeats into
+                                // whatever window comes next.
+                                shell(x("xdotool windowfocus --sync " + id + " key y"));
                               });
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.output, "after error\n");
