@@ -218,7 +218,9 @@ class DrillEndToEnd : public WindowTest {
     std::string want = painter.paint(rows, builtin_font);
     return wait_screen([&](const std::string& s) { return s == want; });
   }
-  void key(const std::string& name) { shell(x("xdotool key --window " + window + " " + name)); }
+  // Through the server to the focused drill window: a release sent to a window
+  // that the press has closed would leave the key down in the server.
+  void key(const std::string& name) { shell(x("xdotool windowfocus --sync " + window + " key " + name)); }
 
   // The lens shown on a question row: the power and axis fields matched
   // against every value the drill can draw.
