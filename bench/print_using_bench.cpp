@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cpu_time_reporter.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/print_using.h"
 
@@ -86,26 +87,13 @@ void BM_snprintf_statement(benchmark::State& state) {
 }
 BENCHMARK(BM_snprintf_statement);
 
-// Console output as usual, plus the CPU time per iteration of each benchmark
-// (CPU time: other builds on the machine disturb wall-clock time).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   data();
-  RatioReporter reporter;
+  CpuTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto single = reporter.times.find("BM_print_using_single");

@@ -24,6 +24,17 @@ inline int32_t pixel_moved(int32_t p, int64_t d) {
   return static_cast<int32_t>(r);
 }
 
+// Moves an image's graphics cursor to (x, y), or by (x, y) with STEP.
+inline void move_graphics_cursor(ImageRecord* image, float x, float y, bool step) {
+  if (step) {
+    image->cursor_x += x;
+    image->cursor_y += y;
+  } else {
+    image->cursor_x = x;
+    image->cursor_y = y;
+  }
+}
+
 // The mapping of an image: logical (x, y) to pixel (px, py).
 void map_to_pixel(const ImageRecord* image, float x, float y, int32_t* px, int32_t* py);
 // The same for dest_image.

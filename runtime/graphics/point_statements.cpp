@@ -23,13 +23,7 @@ void point_statement(float x, float y, uint32_t colour, uint32_t flags, uint32_t
     raise_error(5);
     return;
   }
-  if (flags & 1) {
-    im->cursor_x += x;
-    im->cursor_y += y;
-  } else {
-    im->cursor_x = x;
-    im->cursor_y = y;
-  }
+  move_graphics_cursor(im, x, y, flags & 1);
   uint32_t c = (flags & 2) ? colour : default_colour;
   im->draw_colour = c;
   int32_t px, py;

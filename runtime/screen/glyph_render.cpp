@@ -258,13 +258,7 @@ void print_at_pixel(float x, float y, BasicString* text, ImageHandle handle, uin
     if (im->text_mode) {
       raise_error(5);
     } else if (text && text->length > 0) {
-      if (flags & 1) {
-        im->cursor_x += x;
-        im->cursor_y += y;
-      } else {
-        im->cursor_x = x;
-        im->cursor_y = y;
-      }
+      move_graphics_cursor(im, x, y, flags & 1);
       int32_t px, py;
       map_to_pixel(im, im->cursor_x, im->cursor_y, &px, &py);
       for (int32_t i = 0; i < text->length; ++i) {
