@@ -109,6 +109,10 @@ void update_fullscreen(int32_t content_width, int32_t content_height, int32_t* m
 
 bool set_video_mode(int32_t width, int32_t height, bool fullscreen) {
   mouse_motion_skip.store(5, RELAXED);
+  // Changing the mode flushes the X connection and throws away the events
+  // waiting in it: take them into SDL's own queue first, or a close request
+  // or a key that arrived since the last event step would be lost.
+  if (window_surface != nullptr) SDL_PumpEvents();
   SDL_Surface* surface = SDL_SetVideoMode(width, height, 32, fullscreen ? SDL_FULLSCREEN : 0);
   if (surface == nullptr) {
     window_surface = nullptr;

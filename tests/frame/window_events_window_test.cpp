@@ -129,3 +129,38 @@ TEST_F(KeyWindow, ResizeHideShowAndFocusChangesLeaveInputWorking) {
   EXPECT_EQ(lines_with(r.output, "input:"), (std::vector<std::string>{"97", "66", "27"})) << r.output;
 }
 }  // namespace
+
+namespace {
+// The shown window closed at once and at moments spread over the program's
+// first frames and statements (the probe fills its screen pixel by pixel):
+// every run ends with status 0 and leaves no window behind. The close waits
+// until the window has its final size: while SDL changes the screen mode it
+// discards the X events that reach it meanwhile (events that arrived before
+// are taken into SDL's queue first), so a close in those few milliseconds
+// can be lost.
+TEST_F(KeyWindow, ClosingTheShownWindowAtAnyMomentEndsWithStatusZero) {
+  for (int delay_ms : {0, 15, 40, 90, 200, 450}) {
+    bool closed = false;
+    ChildResult r = run_program("window_probe", {"inkey"}, {"DISPLAY=" + server.display}, 60,
+                                [&](pid_t, const std::string&) {
+                                  std::string id, size;
+                                  for (int i = 0; i < 1000 && size.find("320x200") == std::string::npos; ++i) {
+                                    shell(x("xdotool search --onlyvisible --name '^Window Probe$' 2>/dev/null"), &id);
+                                    id = id.substr(0, id.find('\n'));
+                                    size.clear();
+                                    if (!id.empty()) shell(x("xdotool getwindowgeometry " + id + " 2>/dev/null"), &size);
+                                    if (size.find("320x200") == std::string::npos)
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                  }
+                                  ASSERT_NE(size.find("320x200"), std::string::npos) << size;
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+                                  closed = send_window_delete(server.display, id);
+                                });
+    EXPECT_TRUE(closed) << "after " << delay_ms << " ms";
+    EXPECT_EQ(r.status, 0) << "after " << delay_ms << " ms: " << r.errors;
+  }
+  std::string remaining;
+  shell(x("xdotool search --name '^Window Probe$' 2>/dev/null"), &remaining);
+  EXPECT_EQ(remaining, "");
+}
+}  // namespace
