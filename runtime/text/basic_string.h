@@ -48,8 +48,9 @@ BasicString* string_fixed_view(uint8_t* storage, int32_t length, bool temporary)
 BasicString* string_make_temporary(BasicString* s);
 
 void string_free(BasicString* s);
-// Releases every temporary listed at or above mark; gives back value.
+// Releases every temporary listed at or above mark.
 void free_temporaries_above(uint32_t mark);
+// The same, giving back value; inline, since mostly nothing is above the mark.
 inline int64_t free_temporaries(uint32_t mark, int64_t value) {
   if (temp_count > mark) free_temporaries_above(mark);
   return value;

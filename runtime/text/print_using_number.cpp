@@ -19,20 +19,27 @@ namespace {
 // Longest scientific text: sign, digit, point, 255 decimals, "e-4951".
 constexpr int SCIENTIFIC_TEXT_MAX = 1 + 1 + 1 + (USING_DIGITS_MAX - 1) + 2 + 5;
 
-// Reads "[-]d.ddd…e[+-]x…" (256 digits) into *n; the text ends at end.
-void split_scientific(const char* text, const char* end, char letter, PreparedNumber* n) {
+// Reads the sign and the 256 digits of "[-]d.ddd…" into *n; the text after
+// the last digit.
+const char* split_digits(const char* text, char letter, PreparedNumber* n) {
   const char* p = text;
   n->negative = *p == '-';
   if (n->negative) ++p;
   n->digits[0] = p[0];
   std::memcpy(n->digits + 1, p + 2, USING_DIGITS_MAX - 1);
-  p += USING_DIGITS_MAX + 1;  // at 'e'
+  n->count = USING_DIGITS_MAX;
+  n->exponent = -(USING_DIGITS_MAX - 1);
+  n->exponent_letter = letter;
+  return p + USING_DIGITS_MAX + 1;
+}
+
+// Reads "[-]d.ddd…e[+-]x…" (256 digits) into *n; the text ends at end.
+void split_scientific(const char* text, const char* end, char letter, PreparedNumber* n) {
+  const char* p = split_digits(text, letter, n);  // at 'e'
   bool exponent_negative = p[1] == '-';
   int32_t e = 0;
   for (p += 2; p < end; ++p) e = e * 10 + (*p - '0');
-  n->count = USING_DIGITS_MAX;
-  n->exponent = (exponent_negative ? -e : e) - (USING_DIGITS_MAX - 1);
-  n->exponent_letter = letter;
+  n->exponent += exponent_negative ? -e : e;
 }
 
 void integer_digits(uint64_t magnitude, bool negative, PreparedNumber* n) {
@@ -69,14 +76,7 @@ bool prepare_extended(long double x, PreparedNumber* n) {
     char fixed[1 + 2 + USING_DIGITS_MAX];
     auto r = std::to_chars(fixed, fixed + sizeof fixed, x, std::chars_format::fixed, USING_DIGITS_MAX - 1);
     if (r.ec != std::errc{}) return false;
-    const char* p = fixed;
-    n->negative = *p == '-';
-    if (n->negative) ++p;
-    n->digits[0] = p[0];
-    std::memcpy(n->digits + 1, p + 2, USING_DIGITS_MAX - 1);
-    n->count = USING_DIGITS_MAX;
-    n->exponent = -(USING_DIGITS_MAX - 1);
-    n->exponent_letter = 'F';
+    split_digits(fixed, 'F', n);
     return true;
   }
   // From one up the first 256 significant digits are kept, whatever the
