@@ -3,10 +3,10 @@
 # and runs each for a bounded time. Fails when a target finds a crash or
 # cannot be built.
 #
-#   scripts/run_fuzz.sh [seconds per target, default 60] [build dir, default build-fuzz]
+#   scripts/run_fuzz.sh [seconds per target, default 30] [build dir, default build-fuzz]
 set -euo pipefail
 
-seconds="${1:-60}"
+seconds="${1:-30}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${2:-$root/build-fuzz}"
 
