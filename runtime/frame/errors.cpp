@@ -8,7 +8,7 @@
 #include "platform/sleep.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
-#include "runtime/frame/runtime_main.h"
+#include "runtime/frame/program_thread.h"
 
 ErrorState error_state;
 std::atomic<int32_t> retry_statement{0};

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "runtime/frame/errors.h"
-#include "runtime/frame/runtime_main.h"
+#include "runtime/frame/thread_handshake.h"
 
 std::atomic<int32_t> event_pending{0};
 std::atomic<uint8_t> stop_requested{0};

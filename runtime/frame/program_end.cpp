@@ -5,7 +5,7 @@
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/key_buffer.h"
 #include "runtime/frame/key_press.h"
-#include "runtime/frame/runtime_main.h"
+#include "runtime/frame/program_thread.h"
 #include "runtime/frame/startup_hooks.h"
 #include "runtime/input/character_input.h"
 #include "runtime/screen/display_frame.h"

@@ -1,10 +1,8 @@
-// Process start-up, the program thread, the main loop and the ordered shutdown.
+// Process start-up, the main loop, the timer thread and the ordered shutdown.
 #include "runtime/frame/runtime_main.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
-#include <fpu_control.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +18,7 @@
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/startup_hooks.h"
+#include "runtime/frame/thread_handshake.h"
 #include "runtime/frame/window_events.h"
 #include "runtime/screen/display_frame.h"
 #include "runtime/screen/display_lock.h"
@@ -27,14 +26,12 @@
 #include "runtime/text/basic_string.h"
 #include "runtime/text/static_arena.h"
 
-ProgramEntry program_entry = nullptr;
 SDL_Surface* composition_surface = nullptr;
 const char* fallback_font_paths[4] = {};
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr uint32_t IDLE_TIMER_SLEEP_MS = 10;
-ScopeLock* main_scope_lock = nullptr;
 std::string fallback_font_storage[4];
 
 int program_thread_main(void*) {
@@ -48,8 +45,6 @@ int timer_thread_main(void*) {
   timer_thread_run();
   return 0;
 }
-
-void floating_point_exception(int) { raise_error(11); }
 
 void wait_for_whole_second() {
   time_t first = std::time(nullptr);
@@ -139,68 +134,7 @@ bool timer_armed() {
   return false;
 }
 
-void serve_handshake(std::atomic<int32_t>& flag) {
-  int32_t expected = 1;
-  flag.compare_exchange_strong(expected, 2, std::memory_order_acq_rel, std::memory_order_acquire);
-}
-
-void request_handshake(std::atomic<int32_t>& flag) {
-  int32_t expected = 0;
-  if (!flag.compare_exchange_strong(expected, 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-    if (expected == 2) return;  // shutting down: the served thread is parked for good
-  }
-  while (flag.load(std::memory_order_acquire) != 2) SDL_Delay(1);
-}
-
-void release_handshake(std::atomic<int32_t>& flag) {
-  if (stop_requested.load(RELAXED)) return;  // the shutdown keeps the main loop parked
-  flag.store(0, std::memory_order_release);
-}
 }  // namespace
-
-void suspend_main_loop() { request_handshake(main_suspend); }
-void resume_main_loop() { release_handshake(main_suspend); }
-void suspend_timer_thread() {
-  if (timer_thread_handle == nullptr) return;
-  request_handshake(timer_suspend);
-}
-void resume_timer_thread() {
-  if (timer_thread_handle == nullptr) return;
-  timer_suspend.store(0, std::memory_order_release);
-}
-
-void end_process(int status) {
-  std::fflush(nullptr);
-  _exit(status);
-}
-
-void program_thread_finish() {
-  threads_finished.fetch_or(1, RELAXED);
-  while (stop_requested.load(RELAXED) == 0) SDL_Delay(16);
-  pthread_exit(nullptr);
-  for (;;) SDL_Delay(16);
-}
-
-void program_prologue() {
-  static bool precision_set = false;
-  if (!precision_set) {
-    fpu_control_t cw;
-    _FPU_GETCW(cw);
-    cw = static_cast<fpu_control_t>((cw & ~_FPU_DOUBLE & ~_FPU_SINGLE) | _FPU_EXTENDED);
-    _FPU_SETCW(cw);
-    precision_set = true;
-  }
-  std::signal(SIGFPE, floating_point_exception);
-  if (main_scope_lock == nullptr) {
-    main_scope_lock = scope_lock_new();
-    if (main_scope_lock != nullptr) main_scope_lock->type = 3;
-  }
-  if (error_state.handler_jump_requested) {
-    error_state.handler_jump_requested = 0;
-    end_process(EXIT_NO_ERROR_HANDLER);
-  }
-  if (chain_receive_hook != nullptr) chain_receive_hook();
-}
 
 void timer_thread_run() {
   int pass = 0;

@@ -1,0 +1,20 @@
+// The program thread's life: the translated program's entry, the prologue it
+// runs first, its parking when the program is over, and ending the process.
+// The error path and the start-up both build on this; it depends on nothing
+// above the frame's state and errors.
+#pragma once
+
+// The translated program's entry: its prologue and statements.
+using ProgramEntry = void (*)();
+extern ProgramEntry program_entry;
+
+// Prologue every translated program runs first on its thread.
+void program_prologue();
+
+// Ends the program thread: parks it until the main thread stops it. Never returns.
+[[noreturn]] void program_thread_finish();
+
+// Ends the process at once with the given status, from any thread: the
+// streams are flushed and the process leaves without running exit handlers
+// under a live display.
+[[noreturn]] void end_process(int status);

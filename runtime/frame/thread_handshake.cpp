@@ -1,0 +1,35 @@
+// The main loop's and the timer thread's suspension handshakes.
+#include "runtime/frame/thread_handshake.h"
+
+#include "runtime/frame/frame_state.h"
+
+void serve_handshake(std::atomic<int32_t>& flag) {
+  int32_t expected = 1;
+  flag.compare_exchange_strong(expected, 2, std::memory_order_acq_rel, std::memory_order_acquire);
+}
+
+namespace {
+void request_handshake(std::atomic<int32_t>& flag) {
+  int32_t expected = 0;
+  if (!flag.compare_exchange_strong(expected, 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    if (expected == 2) return;  // shutting down: the served thread is parked for good
+  }
+  while (flag.load(std::memory_order_acquire) != 2) SDL_Delay(1);
+}
+
+void release_handshake(std::atomic<int32_t>& flag) {
+  if (stop_requested.load(std::memory_order_relaxed)) return;  // the shutdown keeps the main loop parked
+  flag.store(0, std::memory_order_release);
+}
+}  // namespace
+
+void suspend_main_loop() { request_handshake(main_suspend); }
+void resume_main_loop() { release_handshake(main_suspend); }
+void suspend_timer_thread() {
+  if (timer_thread_handle == nullptr) return;
+  request_handshake(timer_suspend);
+}
+void resume_timer_thread() {
+  if (timer_thread_handle == nullptr) return;
+  timer_suspend.store(0, std::memory_order_release);
+}
