@@ -6,20 +6,7 @@
 
 #include "drill/exercise.h"
 #include "drill/print_statements.h"
-#include "runtime/frame/environment.h"
-#include "runtime/frame/program_end.h"
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/frame/window_events_mouse.h"
-#include "runtime/input/character_input.h"
-#include "runtime/screen/display_window.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
-#include "runtime/screen/screen_mode.h"
-#include "runtime/screen/text_cursor.h"
-#include "runtime/text/random_numbers.h"
-#include "runtime/text/static_arena.h"
-#include "runtime/text/timer_seconds.h"
+#include <basicrt.h>
 
 namespace {
 // The drill's own variables besides the exercise's.

@@ -8,11 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/frame/statement_check.h"
-#include "runtime/text/numeric_operators.h"
-#include "runtime/text/random_numbers.h"
-#include "runtime/text/rounding.h"
-#include "runtime/text/static_arena.h"
+#include <basicrt.h>
 
 OpticsVariables* optics = nullptr;
 

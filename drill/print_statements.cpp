@@ -1,10 +1,6 @@
 #include "drill/print_statements.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
-#include "runtime/text/print_using.h"
-#include "runtime/text/print_using_statement.h"
+#include <basicrt.h>
 
 void print_literal(const char* text, int32_t length) {
   BasicString* work = string_new(0, false);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build,
-# then AddressSanitizer + UndefinedBehaviorSanitizer, then ThreadSanitizer on
-# the threaded frame, then the fuzz targets for a bounded time.
+# the examples built against an install of it and run once, then
+# AddressSanitizer + UndefinedBehaviorSanitizer, then ThreadSanitizer on the
+# threaded frame, then the fuzz targets for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -23,6 +24,11 @@ run_config() {  # dir, ctest label regex (empty: all), cmake args...
 
 echo "== normal build"
 run_config build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== install, and every example built against the installed runtime"
+prefix=$(mktemp -d)
+cmake --install "$root/build" --prefix "$prefix" >/dev/null
+"$root/scripts/examples.sh" "$prefix" "$root/build-examples"
+rm -rf "$prefix"
 echo "== address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_config build-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address -DBASICRT_BENCH=OFF

@@ -42,3 +42,7 @@ int32_t print_using_uint64(BasicString* picture, uint64_t value, int32_t positio
   prepare_uint64(value, &prepared_number);
   return print_using_engine(picture, position, out, nullptr);
 }
+
+int32_t print_using_string(BasicString* picture, BasicString* text, int32_t position, BasicString* out) {
+  return print_using_engine(picture, position, out, text);
+}

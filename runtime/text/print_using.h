@@ -2,7 +2,7 @@
 // picture string ("##.##", "###", "$$#,###.##", "+#.##^^^^", ...) into the
 // statement's output string. Numbers are rounded half away from zero at the
 // last place shown; a value too wide for its field is printed in full after
-// a "%". String values go through print_using_engine (print_using_engine.h).
+// a "%". String values go into string fields.
 //
 // A statement: out = string_new(0, false); position = 0; for each value, while
 // no error is pending, position = print_using_<type>(picture, value, position,
@@ -24,3 +24,6 @@ int32_t print_using_double(BasicString* picture, double value, int32_t position,
 int32_t print_using_extended(BasicString* picture, long double value, int32_t position, BasicString* out);
 int32_t print_using_int64(BasicString* picture, int64_t value, int32_t position, BasicString* out);
 int32_t print_using_uint64(BasicString* picture, uint64_t value, int32_t position, BasicString* out);
+// A string value in the picture's next string field ("&", "!", "\  \");
+// error 13 when the field met is numeric.
+int32_t print_using_string(BasicString* picture, BasicString* text, int32_t position, BasicString* out);

@@ -9,15 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/key_buffer.h"
-#include "runtime/frame/program_end.h"
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/screen/display_window.h"
-#include "runtime/screen/image_table.h"
-#include "runtime/screen/screen_mode.h"
-#include "runtime/screen/text_cursor.h"
-#include "runtime/screen/text_output.h"
+#include <basicrt.h>
 
 namespace {
 int32_t wanted_keys = 0;

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
+#include <basicrt.h>
 
 namespace {
 const char* scenario = "";

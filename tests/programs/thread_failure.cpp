@@ -1,15 +1,15 @@
 // A program whose own threads cannot be created: the start-up must end the
 // process with its thread-failure status and a message.
 #include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
 #include <dlfcn.h>
 
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/startup_hooks.h"
+#include <basicrt.h>
 
 // Stands in front of SDL's thread creation; SDL's own threads (created while
-// SDL starts, before the composition surface exists) still get theirs.
+// SDL starts, before the TrueType library is ready) still get theirs.
 extern "C" SDL_Thread* SDL_CreateThread(int (*fn)(void*), void* data) {
-  if (composition_surface != nullptr) {
+  if (TTF_WasInit()) {
     SDL_SetError("no thread for this program");
     return nullptr;
   }

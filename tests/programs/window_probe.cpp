@@ -5,18 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/key_press.h"
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/graphics/point_statements.h"
-#include "runtime/input/character_input.h"
-#include "runtime/input/sleep_statement.h"
-#include "runtime/frame/window_events_mouse.h"
-#include "runtime/screen/display_window.h"
-#include "runtime/screen/image_table.h"
-#include "runtime/screen/screen_mode.h"
-#include "runtime/screen/text_cursor.h"
-#include "runtime/screen/text_output.h"
+#include <basicrt.h>
 
 namespace {
 const char* scenario = "";

@@ -1,0 +1,57 @@
+// The runtime's interface for translated BASIC programs. A translated program
+// includes this header and nothing else of the runtime: it reaches every
+// statement and function a program may call, the statement check, the
+// program's entry and event routines, errors and their handlers.
+//
+// A translated program has this shape (docs/translating.md shows every form):
+//
+//   #include <basicrt.h>
+//
+//   void program() {
+//     program_prologue();
+//     uint32_t statement_mark = temp_count;
+//     BASIC_STATEMENT(10, print_string(string_from_cstring("HELLO"), true));
+//     BASIC_STATEMENT(20, program_end());
+//   }
+//
+//   int main(int argc, char** argv) { return runtime_main(argc, argv, program); }
+#pragma once
+
+// The frame: the program's entry, the statement check, errors, events, END.
+#include "runtime/frame/runtime_main.h"
+#include "runtime/frame/statement_check.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/events.h"
+#include "runtime/frame/program_end.h"
+#include "runtime/frame/environment.h"
+#include "runtime/frame/key_buffer.h"
+#include "runtime/frame/window_events_mouse.h"
+
+// Strings and numbers.
+#include "runtime/text/basic_string.h"
+#include "runtime/text/static_arena.h"
+#include "runtime/text/rounding.h"
+#include "runtime/text/numeric_operators.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/byte_images.h"
+#include "runtime/text/print_using.h"
+#include "runtime/text/print_using_statement.h"
+#include "runtime/text/random_numbers.h"
+#include "runtime/text/timer_seconds.h"
+
+// Screens, text and fonts.
+#include "runtime/screen/image_table.h"
+#include "runtime/screen/screen_mode.h"
+#include "runtime/screen/text_cursor.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/screen/font_table.h"
+#include "runtime/screen/display_window.h"
+
+// Keyboard input.
+#include "runtime/input/character_input.h"
+#include "runtime/input/sleep_statement.h"
+
+// Graphics.
+#include "runtime/graphics/coordinates.h"
+#include "runtime/graphics/fill_rect.h"
+#include "runtime/graphics/point_statements.h"
