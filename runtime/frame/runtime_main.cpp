@@ -17,6 +17,7 @@
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/program_end.h"
 #include "runtime/frame/startup_hooks.h"
 #include "runtime/frame/thread_handshake.h"
 #include "runtime/frame/window_events.h"
@@ -36,9 +37,9 @@ std::string fallback_font_storage[4];
 
 int program_thread_main(void*) {
   program_entry();
-  // Falling off the end of the program ends it as END does.
-  end_requested.store(1, RELAXED);
-  program_thread_finish();
+  // A program that has run its last statement ends as END does: files
+  // closed, the closing prompt, a key awaited.
+  program_end();
 }
 
 int timer_thread_main(void*) {

@@ -1,4 +1,5 @@
-// END in a real window (a private Xvfb, keys from xdotool): the closing
+// END in a real window (a private Xvfb, keys from xdotool), and the end of a
+// program that runs past its last statement: the closing
 // prompt goes on the last whole text row, keys typed before END do not
 // answer it, a new key does, and closing the window while it waits ends
 // the program with status 0.
@@ -92,8 +93,12 @@ class ProgramEndWindow : public WindowTest {
   }
 };
 
-TEST_F(ProgramEndWindow, KeysTypedBeforeEndDoNotAnswerItsPrompt) {
-  ChildResult r = run_program("end_probe", {"3"}, {"DISPLAY=" + server.display}, 60,
+// END itself, and a program that runs past its last statement, which ends as END does.
+class ProgramEndWays : public ProgramEndWindow, public ::testing::WithParamInterface<const char*> {};
+INSTANTIATE_TEST_SUITE_P(EndAndLastStatement, ProgramEndWays, ::testing::Values("end", "fall"));
+
+TEST_P(ProgramEndWays, KeysTypedBeforeEndDoNotAnswerItsPrompt) {
+  ChildResult r = run_program("end_probe", {"3", GetParam()}, {"DISPLAY=" + server.display}, 60,
                               [&](pid_t pid, const std::string& out) {
                                 ASSERT_TRUE(wait_for_text(out, "ready"));
                                 std::string id = wait_for_window(server.display, "^End Probe$");

@@ -1,6 +1,7 @@
 // A small translated program that reaches END. Its first argument is the
 // number of keys it waits to find in the key buffer (typed while it reads
-// none) before END; it reports on standard output.
+// none) before END; with a second argument "fall" it runs past its last
+// statement instead of reaching END. It reports on standard output.
 //
 // Its screen is 320 x 200 in 32 bits with the 8 x 16 built-in font: twelve
 // whole text rows and eight pixel lines left over below them. Row 11 and
@@ -15,6 +16,7 @@ namespace {
 int32_t wanted_keys = 0;
 int32_t screen_handle = 0;
 int32_t keys_waiting = 0;
+bool fall_off_end = false;
 
 BasicString* literal(const char* text) { return string_from_literal(text, static_cast<int32_t>(std::strlen(text))); }
 
@@ -35,6 +37,7 @@ void probe_program() {
     BASIC_STATEMENT(12, SDL_Delay(10));
   }
   BASIC_STATEMENT(13, std::printf("typed-ahead:%d\n", keys_waiting); std::fflush(stdout));
+  if (fall_off_end) return;
   BASIC_STATEMENT(20, program_end());
   BASIC_STATEMENT(21, std::printf("after END\n"); std::fflush(stdout));
 }
@@ -42,5 +45,6 @@ void probe_program() {
 
 int main(int argc, char** argv) {
   wanted_keys = argc > 1 ? std::atoi(argv[1]) : 0;
+  fall_off_end = argc > 2 && std::strcmp(argv[2], "fall") == 0;
   return runtime_main(argc, argv, probe_program);
 }
