@@ -128,7 +128,10 @@ int platform_message_box(const char* text, const char* caption, int style, bool 
     std::fprintf(stderr, "%s\n%s\n", caption, text);
     answer = terminal_answer(style, abandon);
   }
-  if (answer < 0) answer = cancel_answer(style);
+  if (answer < 0) {
+    log_box(text, caption, cancel_answer(style));
+    return ANSWER_NOBODY;
+  }
   log_box(text, caption, answer);
   return answer;
 }

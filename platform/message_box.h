@@ -4,7 +4,9 @@
 #pragma once
 
 enum MessageBoxStyle { MB_OK_STYLE = 0, MB_YESNO_STYLE = 4 };
-enum MessageBoxAnswer { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
+// ANSWER_NOBODY: nobody could answer (no script, no display, no terminal);
+// the box's safe answer (No, or OK) applies, and the text went to standard error.
+enum MessageBoxAnswer { ANSWER_NOBODY = 0, ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 
 // Shows the box and waits for the answer. `abandon` (may be null) is polled
 // while a dialog window is open; when it returns true the box is closed and

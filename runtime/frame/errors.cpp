@@ -67,6 +67,9 @@ void report_error(uint32_t number) {
     error_state.error_number.store(0, RELAXED);
     return;
   }
+  // A No that the runtime had to give itself is no success: the run ends
+  // through the usual shutdown, with a status of its own.
+  if (answer == ANSWER_NOBODY) exit_code.store(EXIT_DIALOG_UNANSWERED, RELAXED);
   end_requested.store(1, RELAXED);
   program_thread_finish();
 }

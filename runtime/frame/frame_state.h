@@ -42,6 +42,7 @@ constexpr int EXIT_INPUT_METHOD = 602;         // seen as 90
 constexpr int EXIT_NO_ERROR_HANDLER = 99;
 constexpr int EXIT_CRITICAL_ERROR = 3;         // a critical error ended the run
 constexpr int EXIT_THREAD_CREATE = 4;          // a thread could not be created
+constexpr int EXIT_DIALOG_UNANSWERED = 5;      // an error dialog that nobody could answer ended the run
 
 // ON TIMER table.
 struct TimerRecord {

@@ -55,10 +55,12 @@ TEST(ProgramProcess, ErrorDialogsShowTheFirstErrorAndYesGoesOn) {
   }
 }
 
-TEST(ProgramProcess, WithoutDisplayOrTerminalTheAnswerIsNo) {
+// Nobody can answer: the text goes to standard error, the answer is No, and
+// the run does not pass for a success.
+TEST(ProgramProcess, WithoutDisplayOrTerminalTheAnswerIsNoWithItsOwnStatus) {
   std::string log = temp_path("dialogs");
   ChildResult r = run_program("frame_probe", {"error"}, {"BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 5);
   EXPECT_NE(r.errors.find("Unhandled Error #53\nLine:120\nFile not found\nContinue?"), std::string::npos) << r.errors;
   EXPECT_EQ(r.output, "");
   EXPECT_NE(read_file(log).find("\tno\n"), std::string::npos);
