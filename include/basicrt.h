@@ -51,6 +51,11 @@
 #include "runtime/input/character_input.h"
 #include "runtime/input/sleep_statement.h"
 
+// System commands and chaining.
+#include "runtime/host/shell_commands.h"
+#include "runtime/host/chain_statement.h"
+#include "runtime/host/common_variables.h"
+
 // Graphics.
 #include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/fill_rect.h"

@@ -11,7 +11,7 @@
 #include "platform/sleep.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
-#include "runtime/frame/startup_hooks.h"
+#include "runtime/host/chain_statement.h"
 
 ProgramEntry program_entry = nullptr;
 
@@ -52,5 +52,5 @@ void program_prologue() {
     error_state.handler_jump_requested = 0;
     end_process(EXIT_NO_ERROR_HANDLER);
   }
-  if (chain_receive_hook != nullptr) chain_receive_hook();
+  chain_receive();
 }

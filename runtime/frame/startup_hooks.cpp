@@ -4,4 +4,3 @@
 bool (*input_method_startup_hook)() = nullptr;
 void (*play_queue_service_hook)() = nullptr;
 void (*close_files_hook)() = nullptr;
-void (*chain_receive_hook)() = nullptr;

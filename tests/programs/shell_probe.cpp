@@ -1,0 +1,35 @@
+// A small translated program that runs system commands: what reaches its
+// standard streams tells a test which forms hide their command's output.
+#include <cstdio>
+#include <cstring>
+
+#include <basicrt.h>
+
+namespace {
+int64_t code = 0;
+
+BasicString* literal(const char* text) { return string_from_literal(text, static_cast<int32_t>(std::strlen(text))); }
+
+void say(const char* text) {
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+}
+
+void probe_program() {
+  program_prologue();
+  uint32_t statement_mark = temp_count;
+  BASIC_STATEMENT(10, shell_statement(literal("echo shown-out; echo shown-err >&2"), true));
+  BASIC_STATEMENT(20, shell_statement_hidden(literal("echo hidden-out; echo hidden-err >&2"), SHELL_COMMAND_GIVEN));
+  BASIC_STATEMENT(30, code = shell_function_hidden(literal("echo hidden-fn; exit 3")));
+  BASIC_STATEMENT(40, std::printf("code %lld\n", static_cast<long long>(code)));
+  // Without a terminal an empty SHELL has no shell to open and returns at once.
+  BASIC_STATEMENT(50, shell_statement(nullptr, false));
+  BASIC_STATEMENT(60, code = shell_function(literal("")));
+  BASIC_STATEMENT(70, std::printf("empty %lld\n", static_cast<long long>(code)));
+  BASIC_STATEMENT(80, say("end"));
+  end_requested.store(1);
+  program_thread_finish();
+}
+}  // namespace
+
+int main(int argc, char** argv) { return runtime_main(argc, argv, probe_program); }
