@@ -4,6 +4,7 @@
 #include <SDL/SDL_syswm.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -96,4 +97,21 @@ PlatformKeyState platform_key_state() {
   state.right_alt = key_down_in(display, keys, XK_Alt_R) || key_down_in(display, keys, XK_ISO_Level3_Shift);
   info.info.x11.unlock_func();
   return state;
+}
+
+int platform_media_key(int keycode) {
+  if (keycode <= 0 || keycode > 255) return 0;
+  SDL_SysWMinfo info;
+  Display* display = lock_display(&info);
+  if (display == nullptr) return 0;
+  KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
+  info.info.x11.unlock_func();
+  switch (symbol) {
+    case XF86XK_AudioNext: return 0x1900;
+    case XF86XK_AudioPrev: return 0x1000;
+    case XF86XK_AudioStop: return 0x2400;
+    case XF86XK_AudioPlay: case XF86XK_AudioPause: return 0x2200;
+    case XF86XK_AudioRaiseVolume: case XF86XK_AudioLowerVolume: case XF86XK_AudioMute: return -1;
+    default: return 0;
+  }
 }

@@ -14,3 +14,9 @@ struct PlatformKeyState {
 PlatformKeyState platform_key_state();
 // Only the three lock states (cheaper: for every event pass).
 PlatformKeyState platform_lock_state();
+
+// The PC code of a media key that SDL leaves without a key symbol, from its
+// X key code: next track 0x1900, previous 0x1000, stop 0x2400, play/pause
+// 0x2200; -1 for the three volume keys (the program never sees them); 0 for
+// any other key.
+int platform_media_key(int keycode);

@@ -322,7 +322,8 @@ void press(int32_t code) {
   last_keysym = 0;
 
   bool ctrl = ctrl_held();
-  if (code == KEY_BREAK || (ctrl && code == KEY_SCROLL_LOCK) || (ctrl && code == 100296)) {
+  // X reports Ctrl+Pause as Pause with Ctrl held: that is Break.
+  if (code == KEY_BREAK || (ctrl && (code == KEY_SCROLL_LOCK || code == 100296 || code == KEY_PAUSE))) {
     if (exit_handled_by_program.load(RELAXED)) {
       exit_requests.fetch_or(2, RELAXED);
     } else {

@@ -111,11 +111,23 @@ void take_events() {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_KEYDOWN:
-        translate_key_down(event.key.keysym.sym, event.key.keysym.unicode);
+      case SDL_KEYUP: {
+        bool down = event.type == SDL_KEYDOWN;
+        // Media keys come without a key symbol; their codes come from X.
+        int media = event.key.keysym.sym == SDLK_UNKNOWN ? platform_media_key(event.key.keysym.scancode) : 0;
+        if (media > 0) {
+          if (down)
+            key_down(media);
+          else
+            key_up(media);
+        } else if (media == 0) {
+          if (down)
+            translate_key_down(event.key.keysym.sym, event.key.keysym.unicode);
+          else
+            translate_key_up(event.key.keysym.sym);
+        }
         break;
-      case SDL_KEYUP:
-        translate_key_up(event.key.keysym.sym);
-        break;
+      }
       case SDL_MOUSEMOTION:
         mouse_queue_motion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel,
                            event.motion.state);

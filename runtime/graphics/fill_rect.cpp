@@ -15,6 +15,7 @@ void fill_rect_pixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c
     for (int32_t y = y1; y <= y2; ++y) memset(im->pixels + y * stride + x1, value, w);
     return;
   }
+  if (im->bytes_per_pixel != 4) return;  // text cells are not pixels
   uint32_t* base = reinterpret_cast<uint32_t*>(im->pixels);
   uint32_t a = colour >> 24;
   if (im->no_blend || a == 255) {

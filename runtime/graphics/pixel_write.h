@@ -44,6 +44,8 @@ inline void plot_pixel(int32_t px, int32_t py, uint32_t colour) {
     im->pixels[at] = static_cast<uint8_t>(colour & im->colour_mask);
     return;
   }
+  // Text images hold 2-byte cells, not pixels: nothing to write there.
+  if (im->bytes_per_pixel != 4) return;
   write_cell32(im, reinterpret_cast<uint32_t*>(im->pixels) + at, colour);
 }
 

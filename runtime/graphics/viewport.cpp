@@ -39,6 +39,11 @@ void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uin
     raise_error(5);
     return;
   }
+  // A fill or a border paints pixels, which a text screen does not have.
+  if (im->text_mode && (flags & 12)) {
+    raise_error(5);
+    return;
+  }
   im->draw_angle = 0;
   im->draw_scale = 1.0;
   if (coords) {

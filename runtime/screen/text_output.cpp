@@ -128,10 +128,14 @@ bool advance_to_pixel_stop(ImageRecord* im, int32_t stop) {
 void tab_character(bool last, bool with_new_line, bool* wrapped) {
   ImageRecord* im = dest_image;
   if (fixed_cells(im)) {
+    // Spaces up to the next column 8k + 1. Where the line ends first (a
+    // width that is no multiple of 8), the tab ends there too: the text goes
+    // on at the next line, or the new line stays pending after the last column.
     int32_t before;
     do {
       before = dest_image->print_column;
       put_character(' ', last, with_new_line, wrapped);
+      if (*wrapped || dest_image->wrap_pending) break;
     } while ((before & 7) != 0 && !error_pending());
     return;
   }
@@ -277,9 +281,11 @@ void print_zone() {
   }
   if (fixed_cells(im)) {
     int32_t cols = text_columns(im);
+    // A space that passes the last column leaves the new line pending, as
+    // the last character of a print does.
     do {
       bool wrapped = false;
-      put_character(' ', false, true, &wrapped);
+      put_character(' ', true, false, &wrapped);
       im = dest_image;
       if (im->print_column == 1) break;
       if ((im->print_column - 1) % 14 == 0 && im->print_column <= cols - 13) break;

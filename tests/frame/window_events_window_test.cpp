@@ -164,3 +164,42 @@ TEST_F(KeyWindow, ClosingTheShownWindowAtAnyMomentEndsWithStatusZero) {
   EXPECT_EQ(remaining, "");
 }
 }  // namespace
+
+namespace {
+// Media keys give their PC codes (X gives SDL no key symbol for them); the
+// volume keys never reach the program.
+TEST_F(KeyWindow, MediaKeysGiveTheirCodesAndVolumeKeysAreSwallowed) {
+  ChildResult r = run_program("window_probe", {"inkey"}, {"DISPLAY=" + server.display}, 90,
+                              [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
+                                ASSERT_FALSE(id.empty());
+                                shell(x("xdotool windowfocus --sync " + id));
+                                shell(x("xdotool key --delay 40 a XF86AudioNext XF86AudioRaiseVolume XF86AudioPrev "
+                                        "XF86AudioMute XF86AudioStop XF86AudioLowerVolume XF86AudioPlay b"));
+                                ASSERT_TRUE(wait_for_text(out, "key:98\n"));
+                                send_window_delete(server.display, id);
+                              });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(lines_with(r.output, "key:"),
+            (std::vector<std::string>{"97", "0,25", "0,16", "0,36", "0,34", "98"}));
+}
+
+// Ctrl+Break (Ctrl with Pause on X) ends the program as closing the window
+// does; Pause alone pauses it and the next key goes on.
+TEST_F(KeyWindow, CtrlPauseBreaksAndPauseAlonePauses) {
+  ChildResult r = run_program("window_probe", {"inkey"}, {"DISPLAY=" + server.display}, 60,
+                              [&](pid_t, const std::string& out) {
+                                ASSERT_TRUE(wait_for_text(out, "ready"));
+                                std::string id = wait_for_window(server.display, "^Window Probe$");
+                                ASSERT_FALSE(id.empty());
+                                shell(x("xdotool windowfocus --sync " + id));
+                                shell(x("xdotool key --delay 60 Pause c d"));
+                                ASSERT_TRUE(wait_for_text(out, "key:100\n"));
+                                shell(x("xdotool key ctrl+Pause"));
+                              });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  // The key that ends the pause is taken by it; the next one is read.
+  EXPECT_EQ(lines_with(r.output, "key:"), std::vector<std::string>{"100"}) << r.output;
+}
+}  // namespace
