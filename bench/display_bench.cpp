@@ -113,7 +113,8 @@ pid_t start_xvfb(std::string* display) {
   char number[16] = {};
   ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
   close(pipe_fds[0]);
-  *display = ":" + std::string(number, got > 0 ? static_cast<size_t>(got) : 0);
+  display->assign(":");
+  display->append(number, got > 0 ? static_cast<size_t>(got) : 0);
   if (!display->empty() && display->back() == '\n') display->pop_back();
   return server;
 }

@@ -22,8 +22,8 @@ run_config() {  # dir, ctest label regex (empty: all), cmake args...
   fi
 }
 
-echo "== normal build"
-run_config build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== normal build (Release, as users build it)"
+run_config build "" -DCMAKE_BUILD_TYPE=Release -DBASICRT_WERROR=ON
 echo "== install, and every example built against the installed runtime"
 prefix=$(mktemp -d)
 cmake --install "$root/build" --prefix "$prefix" >/dev/null
@@ -31,10 +31,10 @@ cmake --install "$root/build" --prefix "$prefix" >/dev/null
 rm -rf "$prefix"
 echo "== address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_config build-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address -DBASICRT_BENCH=OFF
+  run_config build-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBASICRT_WERROR=ON -DSANITIZE=address -DBASICRT_BENCH=OFF
 echo "== thread sanitizer: the threaded frame"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
-  run_config build-tsan "frame" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=thread -DBASICRT_BENCH=OFF
+  run_config build-tsan "frame" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBASICRT_WERROR=ON -DSANITIZE=thread -DBASICRT_BENCH=OFF
 if [ -x "$root/scripts/run_fuzz.sh" ]; then
   echo "== fuzz targets"
   "$root/scripts/run_fuzz.sh"

@@ -3,6 +3,7 @@
 
 #include <SDL/SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -120,13 +121,22 @@ TEST_F(CharacterInput, SleepBeyondTheTickRangeIsAnOverflow) {
 }
 
 TEST_F(CharacterInput, SleepWithoutSecondsEndsAtTheShutdown) {
-  std::thread closer([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    stop_requested.store(1);
+  std::atomic<bool> returned{false};
+  std::thread sleeper([&] {
+    sleep_statement(0, false);
+    returned.store(true);
   });
-  sleep_statement(0, false);
-  closer.join();
-  EXPECT_EQ(stop_requested.load(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(returned.load()) << "without seconds SLEEP waits for a key or the shutdown";
+  stop_requested.store(1);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!returned.load() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(returned.load()) << "the stop request ended the wait";
+  if (returned.load())
+    sleeper.join();
+  else
+    sleeper.detach();
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(DisplayFrame, CursorShapesByStartAndEndLines) {
   } cases[] = {
       {4, 4, 16, 14, 14}, {0, 0, 16, 0, 0},  {3, 3, 16, 3, 3},   {6, 6, 8, 7, 7},   {6, 2, 16, 2, 15},
       {2, 3, 16, 2, 3},   {2, 4, 16, 12, 14}, {2, 9, 14, 2, 13}, {0, 3, 16, 0, 3},  {1, 7, 16, 1, 15},
-      {3, 4, 16, 13, 14}, {5, 7, 8, 5, 7},   {4, 12, 16, 8, 15},
+      {3, 4, 16, 13, 14}, {5, 7, 8, 5, 7},   {4, 12, 16, 8, 15}, {20, 20, 16, 14, 14}, {20, 20, 8, 7, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end) + " h" + std::to_string(c.height));
@@ -127,7 +127,6 @@ TEST_F(DisplayFrame, CursorShapesByStartAndEndLines) {
   }
   int first = 0, last = 0;
   EXPECT_FALSE(text_cursor_rows(5, 0, 16, &first, &last)) << "end 0 draws only with start 0";
-  EXPECT_FALSE(text_cursor_rows(20, 20, 16, &first, &last) && first >= 16);
 }
 
 TEST_F(DisplayFrame, TheDrillsScreenIsCopiedOneToOne) {
