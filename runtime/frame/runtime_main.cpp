@@ -253,8 +253,8 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
     end_process(EXIT_SDL_INIT_FAILED);
   }
   std::atexit(SDL_Quit);
-  // Sound and CD-ROM are optional: a machine without them still runs programs.
-  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  // CD-ROM is optional: a machine without it still runs programs. The audio
+  // output opens on the first sound statement (runtime/sound).
   SDL_InitSubSystem(SDL_INIT_CDROM);
   wait_for_whole_second();
   if (TTF_Init() < 0) end_process(EXIT_TTF_INIT_FAILED);

@@ -1,6 +1,8 @@
 // Storage of the frame's plug-in points.
 #include "runtime/frame/startup_hooks.h"
 
+#include "runtime/sound/play_queue.h"
+
 bool (*input_method_startup_hook)() = nullptr;
-void (*play_queue_service_hook)() = nullptr;
+void (*play_queue_service_hook)() = sound_main_loop_step;
 void (*close_files_hook)() = nullptr;

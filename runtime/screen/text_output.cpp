@@ -10,11 +10,12 @@
 #include "runtime/screen/glyph_render.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/text_cursor.h"
+#include "runtime/sound/play_queue.h"
 #include "runtime/text/basic_string.h"
 
 uint8_t control_chars_off = 0;
 uint8_t key_line_printing = 0;
-void (*bell_hook)() = nullptr;
+void (*bell_hook)() = bell_tone;
 
 namespace {
 

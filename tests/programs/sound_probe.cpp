@@ -1,0 +1,100 @@
+// A small translated program that makes sound; what it does is chosen by its
+// first argument, and it reports on standard output.
+#include <SDL/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/frame/runtime_main.h"
+#include "runtime/frame/statement_check.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/sound/music_language.h"
+#include "runtime/sound/play_queue.h"
+#include "runtime/sound/raw_samples.h"
+#include "runtime/sound/sound_handles.h"
+
+namespace {
+int argument_count = 0;
+char** arguments = nullptr;
+uint32_t started = 0;
+
+const char* argument(int i) { return i < argument_count ? arguments[i] : ""; }
+
+void say(const char* text) {
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+}
+
+void say_time(const char* what) {
+  std::printf("%s %u\n", what, SDL_GetTicks() - started);
+  std::fflush(stdout);
+}
+
+void say_value(const char* what, double value) {
+  std::printf("%s %g\n", what, value);
+  std::fflush(stdout);
+}
+
+BasicString* text(const char* s) { return string_from_literal(s, static_cast<int32_t>(std::strlen(s))); }
+
+// One value of the raw test pattern: a slow ramp that never repeats within
+// the run, so a lost or repeated block shows in the capture.
+double raw_value(int i) { return ((i * 7) % 30011) / 30011.0 - 0.5; }
+
+void probe_program() {
+  program_prologue();
+  uint32_t statement_mark = temp_count;
+  const std::string scenario = argument(1);
+  started = SDL_GetTicks();
+  if (scenario == "silent") {
+    BASIC_STATEMENT(10, print_string(text("quiet"), true));
+  } else if (scenario == "sound") {
+    BASIC_STATEMENT(20, sound_statement(440, 18.2));
+    BASIC_STATEMENT(30, sound_statement(0, 1));
+  } else if (scenario == "beep") {
+    BASIC_STATEMENT(40, beep_statement());
+    BASIC_STATEMENT(50, sound_statement(0, 1));
+  } else if (scenario == "no-device") {
+    BASIC_STATEMENT(60, beep_statement());
+    BASIC_STATEMENT(70, print_string(text("\a"), true));
+    BASIC_STATEMENT(80, sound_statement(440, 2));
+    BASIC_STATEMENT(90, play_statement(text("L16 CDE")));
+    BASIC_STATEMENT(95, say_value("handle", sound_open(text("missing.wav"), text("SYNC"), true)));
+    BASIC_STATEMENT(99, say("done"));
+  } else if (scenario == "play") {
+    BASIC_STATEMENT(100, play_statement(text(argument(2))));
+    BASIC_STATEMENT(110, say_time("played"));
+  } else if (scenario == "waiting") {
+    // Three tones of half a second: each SOUND returns once its own tone
+    // starts; the first waits only for the start-up silence.
+    BASIC_STATEMENT(200, sound_statement(440, 9.1));
+    BASIC_STATEMENT(210, say_time("sound1"));
+    BASIC_STATEMENT(220, sound_statement(660, 9.1));
+    BASIC_STATEMENT(230, say_time("sound2"));
+    BASIC_STATEMENT(240, sound_statement(880, 9.1));
+    BASIC_STATEMENT(250, say_time("sound3"));
+    // Two seconds of background music, then one second in the foreground.
+    BASIC_STATEMENT(260, play_statement(text("MB T120 L4 O2 CDEF")));
+    BASIC_STATEMENT(270, say_time("background"));
+    BASIC_STATEMENT(280, play_statement(text("MF T120 L4 O2 GA")));
+    BASIC_STATEMENT(290, say_time("foreground"));
+  } else if (scenario == "raw") {
+    int frames = std::atoi(argument(2));
+    for (int i = 0; i < frames; ++i) BASIC_STATEMENT(300, raw_sample_out(raw_value(i), -raw_value(i), true));
+    BASIC_STATEMENT(305, say_value("ring", raw_size));
+    while (raw_queued_seconds() > 0) BASIC_STATEMENT(310, SDL_Delay(20));
+    BASIC_STATEMENT(320, SDL_Delay(300));
+  }
+  end_requested.store(1);
+  program_thread_finish();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  argument_count = argc;
+  arguments = argv;
+  return runtime_main(argc, argv, probe_program);
+}
