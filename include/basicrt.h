@@ -22,6 +22,7 @@
 #include "runtime/frame/statement_check.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
+#include "runtime/frame/timer_statements.h"
 #include "runtime/frame/program_end.h"
 #include "runtime/frame/environment.h"
 #include "runtime/frame/key_buffer.h"

@@ -151,8 +151,11 @@ void timer_thread_run() {
       TimerRecord& t = timer_table[i];
       // Acquire and release on `pending` order the record's fields between the
       // timer thread and the dispatch that consumes the event.
+      // An entry never armed (last_fired 0) starts its first interval on
+      // this pass, whatever the clock reads: the first event comes one
+      // interval after arming, not one interval after the process started.
       if (t.used && t.handler != 0 && t.state == 1 && t.pending.load(std::memory_order_acquire) == 0 &&
-          timer_now - t.last_fired > t.interval) {
+          (t.last_fired == 0 || timer_now - t.last_fired > t.interval)) {
         if (t.last_fired == 0) {
           t.last_fired = timer_now;
         } else {

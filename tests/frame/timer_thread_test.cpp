@@ -1,12 +1,17 @@
 // The timer thread: an armed timer fires one interval after arming, and a
-// thread held up for several intervals leaves one event, not a pile.
+// thread held up for several intervals leaves one event, not a pile; ON TIMER
+// in whole programs, armed early and late in the run.
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>
 
+#include <future>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/runtime_main.h"
+#include "tests/support/child_process.h"
 
 namespace {
 class TimerThread : public ::testing::Test {
@@ -59,10 +64,9 @@ TEST_F(TimerThread, FiresOneIntervalAfterArming) {
   double waited = wait_pending(2.0);
   EXPECT_EQ(timer->pending.load(), 1);
   EXPECT_EQ(event_pending.load(), 1);
-  // Arming takes the first eligible pass (0.2 s after time zero at the latest
-  // tick), then one more interval must pass.
+  // The thread's first pass starts the interval; the event comes one interval later.
   EXPECT_GE(waited, 0.19);
-  EXPECT_LT(waited, 1.0);
+  EXPECT_LT(waited, 0.25);
 }
 
 TEST_F(TimerThread, AHeldUpThreadRaisesOneEventAndRestartsTheInterval) {
@@ -92,5 +96,49 @@ TEST_F(TimerThread, TimersThatAreOffNeverFire) {
   EXPECT_GE(wait_pending(0.6), 0.59);
   EXPECT_EQ(timer->pending.load(), 0);
   EXPECT_EQ(event_pending.load(), 0);
+}
+
+// The "event:" times and the "busy-end:" time that frame_timer reports.
+struct TimerReport {
+  std::vector<int> events;
+  int busy_end = -1;
+};
+TimerReport read_report(const std::string& output) {
+  TimerReport report;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("event:", 0) == 0) report.events.push_back(std::stoi(line.substr(6)));
+    if (line.rfind("busy-end:", 0) == 0) report.busy_end = std::stoi(line.substr(9));
+  }
+  return report;
+}
+
+// ON TIMER 1 s armed 0.3 s, 2 s and 5 s into the run (the three programs
+// run side by side): the first event one interval after arming; a statement
+// that keeps the program busy for three and a half intervals leaves one
+// event waiting plus the one due when it is taken (not one per interval
+// missed), and the interval after them counts from then.
+TEST(TimerProgram, FirstEventOneIntervalAfterArmingAndNoPileWhileBusy) {
+  const int arm_times[] = {300, 2000, 5000};
+  std::vector<std::future<ChildResult>> runs;
+  for (int arm : arm_times)
+    runs.push_back(std::async(std::launch::async, [arm] { return run_program("frame_timer", {std::to_string(arm)}, {}, 60); }));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE("armed at " + std::to_string(arm_times[i]) + " ms");
+    ChildResult r = runs[i].get();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    TimerReport report = read_report(r.output);
+    ASSERT_GE(report.events.size(), 3u) << r.output;
+    EXPECT_NEAR(report.events[0], 1000, 50) << r.output;
+    ASSERT_GT(report.busy_end, report.events[0]) << r.output;
+    int burst = 0;
+    size_t next = 1;
+    for (; next < report.events.size() && report.events[next] < report.busy_end + 500; ++next) ++burst;
+    EXPECT_GE(burst, 1) << r.output;
+    EXPECT_LE(burst, 2) << r.output;
+    ASSERT_LT(next, report.events.size()) << r.output;
+    EXPECT_NEAR(report.events[next], report.busy_end + 1000, 50) << r.output;
+  }
 }
 }  // namespace
