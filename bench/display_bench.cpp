@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,9 +67,8 @@ void BM_DisplayFrameDrillScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayFrameDrillScreen);
 
-// Clock ticks of user and system time of a process.
-long process_ticks(pid_t pid) {
-  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+// Clock ticks of user and system time in a /proc stat file.
+long stat_ticks(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "r");
   if (f == nullptr) return -1;
   char buffer[1024] = {};
@@ -82,6 +82,9 @@ long process_ticks(pid_t pid) {
   if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) return -1;
   return utime + stime;
 }
+
+// Of a whole process.
+long process_ticks(pid_t pid) { return stat_ticks("/proc/" + std::to_string(pid) + "/stat"); }
 
 pid_t spawn(const std::vector<std::string>& args, const char* display, int out_fd) {
   pid_t pid = fork();
@@ -152,6 +155,71 @@ void BM_IdleCpuWaitingInInput(benchmark::State& state) {
   state.SetLabel("display " + display);
 }
 BENCHMARK(BM_IdleCpuWaitingInInput)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Clock ticks of each thread of a process, by thread id.
+std::vector<std::pair<int, long>> thread_ticks(pid_t pid) {
+  std::vector<std::pair<int, long>> ticks;
+  std::string folder = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return ticks;
+  while (dirent* entry = readdir(dir)) {
+    int tid = std::atoi(entry->d_name);
+    if (tid > 0) ticks.emplace_back(tid, 0);
+  }
+  closedir(dir);
+  std::sort(ticks.begin(), ticks.end());
+  for (auto& [tid, value] : ticks) value = stat_ticks(folder + "/" + std::to_string(tid) + "/stat");
+  return ticks;
+}
+
+// The drill waiting on its title screen for a key, in a real window: the
+// share of one core used over 10 seconds, in all and per thread (the main
+// thread, then the others in the order they were made: the program thread
+// and the timer thread).
+void BM_IdleCpuDrillOnItsTitle(benchmark::State& state) {
+  if (window_tools_missing(state, "Xvfb")) return;
+  std::string self = platform_module_path();
+  std::string build = self.substr(0, self.find_last_of('/')) + "/..";
+  std::string drill = build + "/drill";
+  if (access(drill.c_str(), X_OK) != 0) {
+    state.SkipWithError("needs the drill built beside the benchmarks");
+    return;
+  }
+  // The drill's font, as the launcher provides it.
+  std::string fonts = build + "/systemroot/fonts";
+  std::string make_font = "mkdir -p '" + fonts + "' && ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf '" +
+                          fonts + "/lucon.ttf'";
+  if (system(make_font.c_str()) != 0) return;
+  setenv("SYSTEMROOT", (build + "/systemroot").c_str(), 1);
+  std::string display;
+  pid_t server = start_xvfb(&display);
+  std::vector<std::pair<int, long>> before, after;
+  for (auto _ : state) {
+    int quiet = open("/dev/null", O_WRONLY);
+    pid_t program = spawn({drill}, display.c_str(), quiet);
+    close(quiet);
+    sleep(4);  // start-up, the title screen and its first frames
+    before = thread_ticks(program);
+    sleep(10);
+    after = thread_ticks(program);
+    kill(program, SIGTERM);
+    waitpid(program, nullptr, 0);
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+  double total = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    long start = 0;
+    for (const auto& [tid, value] : before)
+      if (tid == after[i].first) start = value;
+    double percent = 100.0 * static_cast<double>(after[i].second - start) / hz / 10.0;
+    total += percent;
+    state.counters["thread" + std::to_string(i) + (i == 0 ? "_main_percent" : "_percent")] = percent;
+  }
+  state.counters["cpu_percent_of_one_core"] = total;
+}
+BENCHMARK(BM_IdleCpuDrillOnItsTitle)->Iterations(1)->Unit(benchmark::kSecond);
 
 double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -28,6 +28,20 @@ std::condition_variable key_arrived;
 
 }  // namespace
 
+std::atomic<uint32_t> program_wait_word{0};
+
+void program_wait_begin() {
+  uint32_t word = program_wait_word.load(std::memory_order_relaxed);
+  // Release: what the program drew before the wait is visible to a display
+  // routine that reads the word with acquire.
+  program_wait_word.store(word | 1, std::memory_order_release);
+}
+
+void program_wait_end() {
+  uint32_t word = program_wait_word.load(std::memory_order_relaxed);
+  if (word & 1) program_wait_word.store((word | 1) + 1, std::memory_order_release);
+}
+
 bool key_buffer_put(uint8_t character, uint8_t scan) {
   if (low_memory == nullptr) return false;
   uint8_t tail = sane(byte_at(KEY_BUFFER_TAIL).load(std::memory_order_relaxed));
@@ -47,6 +61,11 @@ bool key_buffer_put(uint8_t character, uint8_t scan) {
 void key_buffer_wait(uint32_t ms) {
   std::unique_lock<std::mutex> hold(key_wait_mutex);
   key_arrived.wait_for(hold, std::chrono::milliseconds(ms), [] { return key_buffer_count() > 0; });
+}
+
+void key_buffer_wake() {
+  { std::lock_guard<std::mutex> hold(key_wait_mutex); }
+  key_arrived.notify_all();
 }
 
 bool key_buffer_take(uint8_t* character, uint8_t* scan) {

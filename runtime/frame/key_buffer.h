@@ -4,6 +4,7 @@
 // 15 keys. The main thread writes at the tail, the program thread reads at
 // the head; each moves only its own byte.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 constexpr uint32_t KEY_BUFFER_HEAD = 0x41A;
@@ -25,7 +26,19 @@ bool key_buffer_take(uint8_t* character, uint8_t* scan);
 // so a statement waiting for a key sees it as soon as the main thread has
 // translated it, without polling often.
 void key_buffer_wait(uint32_t ms);
+// Wakes a waiting program thread without a key (the shutdown has begun).
+void key_buffer_wake();
 // Number of keys waiting.
 int32_t key_buffer_count();
 // Empties the buffer (head = tail = 30); for start-up and tests.
 void key_buffer_reset();
+
+// Statements that wait for a key or for time (INPUT$, SLEEP, the closing
+// prompt) mark the stretch in which the program thread draws nothing, so that
+// the display can leave an unchanged true-colour screen alone. The word holds
+// a generation times 2, plus 1 while such a stretch lasts; the generation
+// grows when a stretch ends. Code that draws inside a marked stretch must end
+// it first.
+extern std::atomic<uint32_t> program_wait_word;
+void program_wait_begin();
+void program_wait_end();

@@ -47,11 +47,13 @@ void program_end() {
     display_enabled.store(1, RELAXED);
     // Waits that a key cuts short rather than bare yields: the wait may last
     // long and must leave the processor alone.
+    program_wait_begin();
     for (;;) {
       key_buffer_wait(KEY_POLL_MS);
       if (stop_requested.load(RELAXED) != 0) program_thread_finish();
       if (take_key()) break;
     }
+    program_wait_end();
   }
   end_requested.store(1, RELAXED);
   program_thread_finish();

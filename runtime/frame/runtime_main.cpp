@@ -17,6 +17,7 @@
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_buffer.h"
 #include "runtime/frame/program_end.h"
 #include "runtime/frame/startup_hooks.h"
 #include "runtime/frame/thread_handshake.h"
@@ -225,6 +226,7 @@ void shutdown_and_exit() {
   main_suspend.store(2, std::memory_order_release);
   stop_requested.store(1, RELAXED);
   event_pending.store(1, RELAXED);
+  key_buffer_wake();
   if (program_thread_handle != nullptr) SDL_WaitThread(program_thread_handle, nullptr);
   program_thread_handle = nullptr;
   while (threads_finished.load(RELAXED) != 3) SDL_Delay(16);

@@ -263,7 +263,11 @@ void keyboard_seed() {
 
 void window_event_step() {
   follow_focus();
-  sync_lock_keys(platform_lock_state());
+  // The lock states cost two round trips to the X server: read them on every
+  // fourth step (about 8 times a second), enough to follow a lock key
+  // changed outside the window.
+  static uint32_t steps = 0;
+  if (steps++ % 4 == 0) sync_lock_keys(platform_lock_state());
   take_events();
   mouse_serve_requests();
   window_requests_serve();

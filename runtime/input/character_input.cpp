@@ -42,13 +42,15 @@ BasicString* input_chars(int32_t count, int32_t file_number, bool file_given) {
     return result;
   }
   int32_t stored = 0;
+  program_wait_begin();
   while (stored < count) {
     BasicString* key = inkey_string();
     if (key != nullptr && key->length > 0) result->data[stored++] = key->data[0];
     string_free(key);
-    if (stop_requested.load(std::memory_order_relaxed) != 0) return result;
+    if (stop_requested.load(std::memory_order_relaxed) != 0) break;
     if (stored == count) break;
     key_buffer_wait(KEY_POLL_MS);
   }
+  program_wait_end();
   return result;
 }

@@ -6,10 +6,10 @@
 struct BasicString;
 
 // Longest pause between looks at the key buffer while a statement waits for
-// a key (a key put wakes the wait at once): few enough wake-ups that a
-// waiting program leaves the processor alone, often enough to notice that
-// the program must stop.
-constexpr uint32_t KEY_POLL_MS = 10;
+// a key: a key put wakes the wait at once, and so does the shutdown, so the
+// pause only bounds how long a missed wake-up could go unnoticed; few
+// wake-ups leave the processor alone.
+constexpr uint32_t KEY_POLL_MS = 100;
 
 // INKEY$: the next key (one character, or CHR$(0) and the scan code for an
 // extended key), or "" at once when none waits. A temporary.

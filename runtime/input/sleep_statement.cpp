@@ -5,6 +5,7 @@
 #include "platform/sleep.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_buffer.h"
 #include "runtime/frame/key_press.h"
 
 namespace {
@@ -12,10 +13,8 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr int32_t ERR_OVERFLOW = 6;
 
 bool stopping() { return stop_requested.load(RELAXED) != 0; }
-}  // namespace
 
-void sleep_statement(int32_t seconds, bool seconds_given) {
-  if (error_pending()) return;
+void sleep_for(int32_t seconds, bool seconds_given) {
   key_press_seen.store(0, RELAXED);
   if (!seconds_given || seconds < 1) {
     while (key_press_seen.load(RELAXED) == 0 && !stopping()) platform_sleep_ms(32);
@@ -35,4 +34,12 @@ void sleep_statement(int32_t seconds, bool seconds_given) {
     }
     // In the last 64 ms the tick count is polled without sleeping.
   }
+}
+}  // namespace
+
+void sleep_statement(int32_t seconds, bool seconds_given) {
+  if (error_pending()) return;
+  program_wait_begin();
+  sleep_for(seconds, seconds_given);
+  program_wait_end();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/window_placement.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_buffer.h"
 #include "runtime/frame/window_events_mouse.h"
 #include "runtime/screen/display_lock.h"
 #include "runtime/screen/display_window.h"
@@ -50,6 +51,10 @@ size_t cell_cache_count = 0;
 uint32_t text_palette_cache[256];
 int32_t last_cursor_x = -1, last_cursor_y = -1;
 int32_t last_cursor_phase = -1, last_blink_phase = -1;
+
+// The program's wait word (see key_buffer.h) when the last true-colour frame
+// was copied.
+uint32_t drawn_wait_word = 0;
 
 // Where drawing goes: the surface's pixels or the conversion buffer.
 struct Target {
@@ -474,7 +479,16 @@ void display_frame() {
   if (im->text_mode) {
     present = draw_text_page(im, target);
   } else if (im->bytes_per_pixel == 4) {
-    draw_true_colour(im, target);
+    // A program that waits for a key or for time draws nothing: once one
+    // frame has shown its screen since the wait began, the next frames need
+    // neither the copy nor the upload.
+    uint32_t wait_word = program_wait_word.load(std::memory_order_acquire);
+    if (frame_valid && (wait_word & 1) && wait_word == drawn_wait_word) {
+      present = false;
+    } else {
+      draw_true_colour(im, target);
+      drawn_wait_word = wait_word;
+    }
   } else {
     present = draw_palette_image(im, target);
   }
