@@ -1,0 +1,18 @@
+// Clipping of a line to a rectangle before it is stepped.
+#pragma once
+#include <cstdint>
+
+struct LineClip {
+  bool accepted;
+  int32_t x1, y1, x2, y2;  // the clipped end points, inside the rectangle
+  int64_t skip;            // pixels cut from the start of the line
+};
+
+// Clips (x1, y1)-(x2, y2) to the inclusive rectangle (left, top)-(right,
+// bottom). An end outside is moved onto the first edge, in the order right,
+// left, top, bottom, that it lies beyond, that the line heads in from and
+// whose crossing lies within the rectangle; the crossing is computed in
+// double precision from the whole line and rounded to single precision, then
+// to the nearest integer (halves to even).
+LineClip clip_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t left, int32_t top,
+                   int32_t right, int32_t bottom);

@@ -1,0 +1,11 @@
+// The two line rasterisers: solid lines between pixels (also the line engine
+// of circles and DRAW) and dashed lines between logical points. Both clip to
+// the viewport of dest_image before stepping.
+#pragma once
+#include <cstdint>
+
+// A solid line between pixel coordinates of dest_image (no mapping).
+void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour);
+// A dashed line between logical points of dest_image; style is read from its
+// most significant bit and keeps its phase across a clipped-off start.
+void line_styled(float x1, float y1, float x2, float y2, uint32_t colour, uint16_t style);
