@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "runtime/frame/errors.h"
+#include "runtime/frame/frame_state.h"
+#include "runtime/input/line_input.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/text/basic_string.h"
 
 uint32_t rnd_state = RND_INITIAL_STATE;
 uint32_t rnd_restart_base = RND_INITIAL_STATE;
-void (*randomize_prompt_hook)() = nullptr;
 
 namespace {
 constexpr uint32_t RND_MULTIPLIER = 0xFD43FD;
@@ -43,11 +46,23 @@ void randomize_seed(double seed, int32_t mode) {
     rnd_state = (seed_bits(seed) << 8) | (rnd_state & 0xFF);
   } else if (mode == 3) {
     rnd_state = (seed_bits(seed) << 8) | (rnd_restart_base & 0xFF);
-  } else if (randomize_prompt_hook != nullptr) {
-    randomize_prompt_hook();
   } else {
-    raise_error(73);
+    randomize_prompt();
   }
+}
+
+void randomize_prompt() {
+  if (error_pending()) return;
+  static const char PROMPT[] = "Random-number seed (-32768 to 32767)? ";
+  uint32_t mark = temp_count;
+  print_string(string_from_literal(PROMPT, sizeof PROMPT - 1), false);
+  free_temporaries(mark, 0);
+  int16_t seed = 0;
+  input_targets[1] = &seed;
+  input_types[1] = 16;
+  input_statement(1, true);
+  if (error_pending() || stop_requested.load(std::memory_order_relaxed) != 0) return;
+  rnd_state = (static_cast<uint32_t>(static_cast<uint16_t>(seed)) << 8) | (rnd_state & 0xFF);
 }
 
 void random_reset() {

@@ -13,12 +13,13 @@ extern uint32_t rnd_restart_base;  // low 8 bits used by the restarting RANDOMIZ
 float random_single(float x, bool x_given);
 
 // RANDOMIZE seed: mode 1 seeds, mode 3 restarts the sequence from the seed,
-// any other mode asks the user for the seed (randomize_prompt_hook).
+// any other mode asks the user for the seed (randomize_prompt).
 void randomize_seed(double seed, int32_t mode);
 
-// The prompting form of RANDOMIZE, installed by the line input editor. While
-// it is not installed that form raises error 73 (Feature unavailable).
-extern void (*randomize_prompt_hook)();
+// RANDOMIZE without a seed: prints "Random-number seed (-32768 to 32767)? ",
+// reads a 16-bit integer with the line editor and puts it into the state
+// above the generator's low byte, which it keeps.
+void randomize_prompt();
 
 // Back to the initial state (the BASIC machine's reset on a program restart).
 void random_reset();

@@ -122,13 +122,6 @@ TEST_F(RandomTimer, Randomize) {
   EXPECT_EQ(pending_error(), 0u);
 }
 
-TEST_F(RandomTimer, PromptingRandomizeWithoutEditorIsReported) {
-  uint32_t before = rnd_state;
-  randomize_seed(5, 0);
-  EXPECT_EQ(pending_error(), 73u);
-  EXPECT_EQ(rnd_state, before);
-}
-
 TEST_F(RandomTimer, NothingHappensWhileAnErrorIsPending) {
   raise_error(5);
   uint32_t before = rnd_state;

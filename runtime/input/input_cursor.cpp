@@ -1,0 +1,68 @@
+#include "runtime/input/input_cursor.h"
+
+#include <SDL/SDL.h>
+
+#include "runtime/screen/font_table.h"
+#include "runtime/screen/image_table.h"
+
+namespace {
+
+void xor_cells(const InputCursor& c) {
+  ImageRecord* im = dest_image;
+  uint32_t colour = im->bytes_per_pixel == 1 ? im->foreground & im->colour_mask : im->foreground;
+  for (int32_t y = c.y; y < c.y + c.height; ++y) {
+    size_t row = static_cast<size_t>(y) * im->width;
+    for (int32_t x = c.x; x < c.x + c.width; ++x) {
+      if (im->bytes_per_pixel == 1)
+        im->pixels[row + x] ^= static_cast<uint8_t>(colour);
+      else
+        reinterpret_cast<uint32_t*>(im->pixels)[row + x] ^= colour;
+    }
+  }
+}
+
+// Where the cursor goes now; false when it would lie outside the image.
+bool place(InputCursor* c, bool* blinks) {
+  const ImageRecord* im = dest_image;
+  int32_t font = im->font;
+  if (font < 0 || font >= FONT_TABLE_SIZE || font_table[font].height <= 0) return false;
+  int32_t fw = font_table[font].width, fh = font_table[font].height;
+  int32_t column = im->print_column, row = im->print_row;
+  if (im->wrap_pending && row < image_text_rows(im)) {
+    column = 1;
+    ++row;
+  }
+  *blinks = font >= FIRST_TRUETYPE_FONT || im->mode == 256 || im->mode == 32;
+  c->x = fw != 0 ? (column - 1) * fw : column - 1;
+  c->y = (row - 1) * fh;
+  c->width = *blinks || fw == 0 ? 1 : fw;
+  c->height = fh;
+  if (c->x < 0 || c->y < 0 || c->x >= im->width || c->y >= im->height) return false;
+  if (c->x + c->width > im->width) c->width = im->width - c->x;
+  if (c->y + c->height > im->height) c->height = im->height - c->y;
+  return true;
+}
+
+}  // namespace
+
+void input_cursor_update(InputCursor* cursor, bool shown) {
+  const ImageRecord* im = dest_image;
+  if (im->text_mode || im->pixels == nullptr) return;
+  if (!shown) {
+    if (cursor->drawn) xor_cells(*cursor);
+    cursor->drawn = false;
+    return;
+  }
+  InputCursor wanted = *cursor;
+  bool blinks = false;
+  bool visible = place(&wanted, &blinks);
+  if (visible && blinks) visible = (SDL_GetTicks() & 512) == 0;
+  if (cursor->drawn && !visible) {
+    xor_cells(*cursor);
+    cursor->drawn = false;
+  } else if (!cursor->drawn && visible) {
+    wanted.drawn = true;
+    xor_cells(wanted);
+    *cursor = wanted;
+  }
+}

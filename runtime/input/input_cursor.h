@@ -1,0 +1,16 @@
+// The line editor's own cursor on graphics images: the foreground colour
+// XOR-ed into the pixels at the text cursor of dest_image, so that drawing
+// it twice leaves the image as it was. Text images show their own cursor.
+#pragma once
+#include <cstdint>
+
+struct InputCursor {
+  bool drawn;
+  int32_t x, y, width, height;  // the pixels it covers while drawn
+};
+
+// Draws the cursor at the text cursor, or erases it, when the state wanted
+// at this moment differs from the drawn one. A block one cell in size
+// stays; a bar one pixel wide (TrueType fonts, 8-bit and 32-bit images)
+// blinks with bit 9 of the millisecond tick count.
+void input_cursor_update(InputCursor* cursor, bool shown);
