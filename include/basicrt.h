@@ -51,6 +51,7 @@
 // Keyboard input.
 #include "runtime/input/character_input.h"
 #include "runtime/input/sleep_statement.h"
+#include "runtime/input/line_input.h"
 
 // System commands and chaining.
 #include "runtime/host/shell_commands.h"

@@ -43,20 +43,44 @@ bool place(InputCursor* c, bool* blinks) {
   return true;
 }
 
+bool draws_itself() {
+  const ImageRecord* im = dest_image;
+  return !im->text_mode && im->pixels != nullptr;
+}
+
+// Where the cursor belongs now and whether it is to be seen.
+bool wanted_now(InputCursor* wanted) {
+  bool blinks = false;
+  bool visible = place(wanted, &blinks);
+  return visible && (!blinks || (SDL_GetTicks() & 512) == 0);
+}
+
 }  // namespace
 
+bool input_cursor_due(const InputCursor* cursor) {
+  if (!draws_itself()) return false;
+  InputCursor wanted = *cursor;
+  return wanted_now(&wanted) != cursor->drawn;
+}
+
+uint32_t input_cursor_wait_ms(uint32_t longest) {
+  if (!draws_itself()) return longest;
+  InputCursor wanted{};
+  bool blinks = false;
+  if (!place(&wanted, &blinks) || !blinks) return longest;
+  uint32_t until_change = 512 - (SDL_GetTicks() & 511);
+  return until_change < longest ? until_change : longest;
+}
+
 void input_cursor_update(InputCursor* cursor, bool shown) {
-  const ImageRecord* im = dest_image;
-  if (im->text_mode || im->pixels == nullptr) return;
+  if (!draws_itself()) return;
   if (!shown) {
     if (cursor->drawn) xor_cells(*cursor);
     cursor->drawn = false;
     return;
   }
   InputCursor wanted = *cursor;
-  bool blinks = false;
-  bool visible = place(&wanted, &blinks);
-  if (visible && blinks) visible = (SDL_GetTicks() & 512) == 0;
+  bool visible = wanted_now(&wanted);
   if (cursor->drawn && !visible) {
     xor_cells(*cursor);
     cursor->drawn = false;

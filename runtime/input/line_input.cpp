@@ -152,21 +152,29 @@ int32_t next_key() {
       return c;
     }
   }
+  // The wait is marked as one in which the program draws nothing, except
+  // for the moments the cursor blinks.
+  bool marked = false;
   for (;;) {
-    input_cursor_update(&e.cursor, true);
-    key_buffer_wait(KEY_POLL_MS);
+    if (input_cursor_due(&e.cursor)) {
+      if (marked) program_wait_end();
+      marked = false;
+      input_cursor_update(&e.cursor, true);
+    }
+    if (!marked) program_wait_begin();
+    marked = true;
+    key_buffer_wait(input_cursor_wait_ms(KEY_POLL_MS));
     uint32_t mark = temp_count;
     BasicString* key = inkey_string();
     int32_t length = key != nullptr ? key->length : 0;
     int32_t code = length > 0 ? key->data[0] : 0;
     free_temporaries(mark, 0);
-    if (stopping()) {
-      input_cursor_update(&e.cursor, false);
-      return -1;
-    }
-    if (length == 0) continue;
+    if (length == 0 && !stopping()) continue;
+    program_wait_end();
     input_cursor_update(&e.cursor, false);
+    if (stopping()) return -1;
     if (length == 1) return code;
+    marked = false;
   }
 }
 
