@@ -283,7 +283,7 @@ bool read_screen_mode(Reader& r, ImageHandle* made) {
     int32_t mode, width, height;
     if (!r.i32(&mode) || !r.ranged(1, 65535, &width) || !r.ranged(1, 65535, &height)) return false;
     if (!image_mode_valid(mode)) return r.fail(CHAIN_STATE_CORRUPT);
-    if (static_cast<size_t>(width) * static_cast<size_t>(height) > r.left()) return r.fail(CHAIN_STATE_CORRUPT);
+    if (static_cast<size_t>(width) * static_cast<size_t>(height) > r.left()) return r.fail(CHAIN_STATE_CUT_SHORT);
     *made = new_image(width, height, mode, true);
     if (error_pending()) return r.fail(CHAIN_STATE_CORRUPT);
     screen_select(*made, 0, 0, 0, 0, 1);
@@ -299,7 +299,7 @@ bool read_screen_mode(Reader& r, ImageHandle* made) {
     if (!r.u32(&next)) return false;
     if (next != TAG_TEXT_SIZE) return r.fail(CHAIN_STATE_CORRUPT);
     if (!r.ranged(1, 65535, &columns) || !r.ranged(1, 65535, &rows)) return false;
-    if (static_cast<size_t>(columns) * static_cast<size_t>(rows) * 2 > r.left()) return r.fail(CHAIN_STATE_CORRUPT);
+    if (static_cast<size_t>(columns) * static_cast<size_t>(rows) * 2 > r.left()) return r.fail(CHAIN_STATE_CUT_SHORT);
     // The font of a text screen comes with its size: peek at a font record.
     int32_t font = 16;
     if (r.left() >= 8 && le32(r.data + r.at) == TAG_FONT) {
@@ -411,7 +411,7 @@ bool read_common(Reader& r, std::vector<CommonValue>* values) {
   uint32_t count;
   if (!r.u32(&count)) return false;
   // Every value takes at least eight bytes: no count claims more than the file holds.
-  if (count > r.left() / 8) return r.fail(CHAIN_STATE_CORRUPT);
+  if (count > r.left() / 8) return r.fail(CHAIN_STATE_CUT_SHORT);
   for (uint32_t i = 0; i < count; ++i) {
     CommonValue v{};
     if (!r.u32(&v.type)) return false;

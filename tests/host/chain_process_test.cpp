@@ -1,0 +1,141 @@
+// CHAIN between real processes: the round trip of two translated programs
+// (in a real window, compared pixel for pixel), the error cases, targets
+// that a shell would read as commands, and state files that are not ours.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/sleep.h"
+#include "tests/support/child_process.h"
+#include "tests/support/window_test.h"
+#include "tests/support/x_window.h"
+
+namespace {
+std::string program_folder() {
+  std::string path = program_path("chain_second");
+  return path.substr(0, path.rfind('/'));
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+struct ChainRun {
+  ChildResult first;
+  std::string dialogs;
+};
+
+// Runs chain_first with the arguments; waits for the chained program's last
+// line when one is expected.
+ChainRun run_first(const std::vector<std::string>& args, const std::string& wait_for = "") {
+  std::string log = temp_path("dialogs");
+  ChainRun run;
+  run.first = run_program("chain_first", args, {"BASICRT_DIALOG_ANSWERS=yes", "BASICRT_DIALOG_LOG=" + log}, 60,
+                          [&](pid_t, const std::string& out) {
+                            if (!wait_for.empty()) {
+                              EXPECT_TRUE(wait_for_text(out, wait_for));
+                            }
+                          });
+  run.dialogs = read_file(log);
+  std::remove(log.c_str());
+  return run;
+}
+
+TEST(ChainProcess, NextProgramGetsCommonValuesFolderAndACleanCommandLine) {
+  ChainRun run = run_first({"go", "prog_chain_second", "two  words"}, "folder ");
+  EXPECT_EQ(run.first.status, 0) << run.first.errors;
+  EXPECT_EQ(run.first.output,
+            "common 42 0.125 [Hello; $(chain) \"quoted\"]\ncommand [two  words]\nfolder " + program_folder() + "\n");
+  EXPECT_EQ(run.dialogs, "");
+  // The state file went with the hand-over.
+  std::string left;
+  shell("ls " + program_folder() + " | grep -c '^chain[0-9]*\\.tmp$'", &left);
+  EXPECT_EQ(left, "0\n");
+}
+
+// Targets that a shell would run as commands name programs that do not
+// exist: error 53, and no command runs.
+TEST(ChainProcess, TargetsAreNeverReadByAShell) {
+  std::string marker = program_folder() + "/chain_pwned";
+  std::remove(marker.c_str());
+  for (const char* target : {"$(touch chain_pwned)", "x;touch chain_pwned", "`touch chain_pwned`",
+                             "no_such_program", ""}) {
+    SCOPED_TRACE(target);
+    ChainRun run = run_first({"go", target});
+    EXPECT_EQ(run.first.status, 0) << run.first.errors;
+    EXPECT_EQ(run.dialogs, "Unhandled Error #53\tLine:140\\nFile not found\\nContinue?\tyes\n");
+    EXPECT_EQ(run.first.output, "after chain\n");
+  }
+  platform_sleep_ms(200);
+  EXPECT_FALSE(exists(marker));
+}
+
+struct ReceiveRun {
+  ChildResult result;
+  std::string dialogs;
+};
+
+ReceiveRun run_second(const std::string& command) {
+  std::string log = temp_path("dialogs");
+  ReceiveRun run;
+  run.result = run_program("chain_second", {command}, {"BASICRT_DIALOG_ANSWERS=yes", "BASICRT_DIALOG_LOG=" + log});
+  run.dialogs = read_file(log);
+  std::remove(log.c_str());
+  return run;
+}
+
+// A file of another run is only read when the command line names it with
+// the tag; a missing or corrupt one gives its error and a clean start.
+TEST(ChainProcess, StateFilesOnlyByTheTagAndNeverTrusted) {
+  std::string stale = program_folder() + "/chain500.tmp";
+  std::ofstream(stale) << "not a state file";
+  ReceiveRun plain = run_second("chain500.tmp");
+  EXPECT_EQ(plain.result.output.find("common 0 0 []\ncommand [chain500.tmp]\n"), 0u) << plain.result.output;
+  EXPECT_EQ(plain.dialogs, "");
+  EXPECT_TRUE(exists(stale));
+
+  ReceiveRun corrupt = run_second("(unique-tag:=/@*$+-)chain500.tmp");
+  EXPECT_EQ(corrupt.result.status, 0);
+  EXPECT_EQ(corrupt.dialogs, "Unhandled Error #57\tLine:5\\nDevice I/O error\\nContinue?\tyes\n");
+  EXPECT_EQ(corrupt.result.output.find("common 0 0 []\ncommand []\n"), 0u) << corrupt.result.output;
+  EXPECT_FALSE(exists(stale));
+
+  ReceiveRun missing = run_second("x (unique-tag:=/@*$+-)chain501.tmp");
+  EXPECT_EQ(missing.dialogs, "Unhandled Error #53\tLine:5\\nFile not found\\nContinue?\tyes\n");
+  EXPECT_EQ(missing.result.output.find("common 0 0 []\ncommand [x]\n"), 0u) << missing.result.output;
+}
+
+class ChainWindow : public WindowTest {};
+
+// The two programs in a real window: the chained program shows the very
+// pixels the first one showed.
+TEST_F(ChainWindow, ChainedProgramShowsTheSameScreen) {
+  require("import");
+  Screenshot before, after;
+  ChildResult r = run_program(
+      "chain_first", {"wait", "prog_chain_second", "wait"}, {"DISPLAY=" + server.display}, 90,
+      [&](pid_t, const std::string& out) {
+        ASSERT_TRUE(wait_for_text(out, "ready"));
+        std::string first = wait_for_window(server.display, "^Chain First$");
+        ASSERT_FALSE(first.empty());
+        platform_sleep_ms(400);  // a few frames: the window shows the finished screen
+        before = window_screenshot(server.display, first);
+        shell(x("xdotool windowfocus --sync " + first + " key space"));
+        ASSERT_TRUE(wait_for_text(out, "folder "));
+        std::string second = wait_for_window(server.display, "^Chain Second$");
+        ASSERT_FALSE(second.empty());
+        platform_sleep_ms(400);
+        after = window_screenshot(server.display, second);
+        shell(x("xdotool windowfocus --sync " + second + " key space"));
+      });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  ASSERT_GT(before.width, 0);
+  EXPECT_EQ(before.width, after.width);
+  EXPECT_EQ(before.height, after.height);
+  EXPECT_TRUE(before.rgb == after.rgb) << "the chained program's window differs";
+  // Not a blank window: the drawing and the changed palette entry are there.
+  EXPECT_NE(before.rgb.find(std::string("\xFF\x80\x00", 3)), std::string::npos);
+  EXPECT_NE(r.output.find("command [wait]\n"), std::string::npos) << r.output;
+}
+}  // namespace
