@@ -118,3 +118,50 @@ TEST(NoDevice, AProgramWithoutSoundWritesNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.errors, "");
 }
+
+TEST(PlayCapture, NotesPausesArticulationAndChordAsTheRulesGive) {
+  const std::string music = "T150 L8 O3 C E4. P4 MS G ML A P8 MN T90 L2 B L4 C,E,G";
+  ChildResult r;
+  Capture c = run_captured({"play", music}, &r);
+  EXPECT_NE(r.output.find("played"), std::string::npos);
+  // The same music worked out from the rules: a note of length n lasts
+  // 60 / tempo * 4 / n seconds (dots add halves); its gap fraction is silent.
+  struct Note {
+    double hz;
+    double seconds;  // whole length
+    double gap;      // MN 1/8, MS 1/4, ML 0
+    double rest_after;
+  };
+  auto len = [](double tempo, double n) { return 60 / tempo * 4 / n; };
+  auto hz = [](int note) { return 440 * std::pow(2.0, note / 12.0); };
+  const Note notes[] = {
+      {hz(0 + 36 - 33), len(150, 8), 0.125, 0},
+      {hz(4 + 36 - 33), len(150, 4) * 1.5, 0.125, len(150, 4)},
+      {hz(7 + 36 - 33), len(150, 8), 0.25, 0},
+      {hz(9 + 36 - 33), len(150, 8), 0, len(150, 8)},
+      {hz(11 + 36 - 33), len(90, 2), 0.125, 0},
+  };
+  std::vector<Segment> seg = find_segments(c.left);
+  ASSERT_EQ(seg.size(), 6u);
+  for (size_t i = 0; i < 5; ++i) {
+    const Note& n = notes[i];
+    double sounding = std::floor((1 - n.gap) * n.seconds * 22050);
+    double period = 22050 / n.hz;
+    EXPECT_NEAR(crossing_frequency(c.left, seg[i].start, seg[i].length), n.hz, 1.0) << i;
+    // Cut at the last upward zero crossing: less than a period short.
+    EXPECT_LE(seg[i].length, sounding + 1) << i;
+    EXPECT_GE(seg[i].length, sounding - period - 2) << i;
+    EXPECT_NEAR(peak(c.left, seg[i].start, seg[i].length), 16383, 700) << i;
+    // The silence after it: its gap and any pause, plus the next tone's
+    // first sample, which is zero.
+    double silence = std::floor(n.gap * n.seconds * 22050) + std::floor(n.rest_after * 22050) + 1;
+    EXPECT_NEAR(static_cast<double>(seg[i + 1].silence_before), silence, 2) << i;
+  }
+  // The chord: three notes of a quarter at T90 sounding together.
+  const Segment& chord = seg[5];
+  EXPECT_NEAR(static_cast<double>(chord.length), std::floor(0.875 * len(90, 4) * 22050), 90);
+  for (int note : {0, 4, 7}) {
+    EXPECT_GT(tone_strength(c.left, chord.start, chord.length, hz(note + 36 - 33)), 2000) << note;
+  }
+  EXPECT_LT(tone_strength(c.left, chord.start, chord.length, hz(2 + 36 - 33)), 700);
+}
