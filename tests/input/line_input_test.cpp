@@ -267,19 +267,22 @@ TEST_F(LineInput, VariablesAreClearedWhenTheInputStarts) {
   EXPECT_EQ(value(3), "0") << "no entry at Enter: 0";
 }
 
-TEST_F(LineInput, DisplayIsShownWhileTypingAndManualAgainAfter) {
+TEST_F(LineInput, DisplayAndTextCursorAreShownWhileTypingAndRestoredAfter) {
   display_enabled.store(0);
   variables("i");
-  std::atomic<int> during{-9};
+  std::atomic<int> during{-9}, cursor_during{-9};
   std::thread look([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     during.store(display_enabled.load());
+    cursor_during.store(std::atomic_ref<uint8_t>(dest_image->cursor_visible).load());
     key_buffer_put('\r', 0);
   });
   input_statement(count_, true);
   look.join();
   EXPECT_EQ(during.load(), 1);
   EXPECT_EQ(display_enabled.load(), 0);
+  EXPECT_EQ(cursor_during.load(), 1);
+  EXPECT_EQ(dest_image->cursor_visible, 0);
   display_enabled.store(1);
 }
 
