@@ -54,6 +54,32 @@ TEST(ChainProcess, NextProgramGetsCommonValuesFolderAndACleanCommandLine) {
   EXPECT_EQ(left, "0\n");
 }
 
+// A program that is not in the named folder is taken from the running
+// program's own folder; the named folder becomes the current one. With a
+// compiler named, a program found nowhere is compiled first.
+TEST(ChainProcess, OwnFolderAndCompilerAttempts) {
+  std::string folder = program_folder();
+  std::string sub = folder + "/chain_sub";
+  shell("mkdir -p '" + sub + "'");
+  ChainRun own = run_first({"go", "chain_sub\\prog_chain_second"}, "folder ");
+  EXPECT_EQ(own.first.output, "common 42 0.125 [Hello; $(chain) \"quoted\"]\ncommand []\nfolder " + sub + "\n");
+  EXPECT_EQ(own.dialogs, "");
+
+  std::string compiler = temp_path("compiler.sh"), seen = temp_path("compiled");
+  std::ofstream(compiler) << "#!/bin/sh\necho \"$@\" > '" << seen << "'\ncp '" << folder << "/prog_chain_second' '"
+                          << folder << "/chain_compiled'\n";
+  shell("chmod +x '" + compiler + "'");
+  std::string log = temp_path("dialogs");
+  ChildResult compiled = run_program("chain_first", {"go", "chain_sub/chain_compiled.bas"},
+                                     {"BASICRT_CHAIN_COMPILER=" + compiler, "BASICRT_DIALOG_LOG=" + log}, 60,
+                                     [&](pid_t, const std::string& out) { EXPECT_TRUE(wait_for_text(out, "folder ")); });
+  EXPECT_EQ(read_file(seen), "-c " + sub + "/chain_compiled.bas\n");
+  EXPECT_NE(compiled.output.find("folder " + sub + "\n"), std::string::npos) << compiled.output;
+  EXPECT_EQ(read_file(log), "");
+  for (const std::string& f : {compiler, seen, log, folder + "/chain_compiled"}) std::remove(f.c_str());
+  shell("rmdir '" + sub + "'");
+}
+
 // Targets that a shell would run as commands name programs that do not
 // exist: error 53, and no command runs.
 TEST(ChainProcess, TargetsAreNeverReadByAShell) {

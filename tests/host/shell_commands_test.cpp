@@ -17,6 +17,8 @@
 #include "runtime/frame/frame_state.h"
 #include "runtime/text/basic_string.h"
 #include "tests/support/child_process.h"
+#include "tests/support/window_test.h"
+#include "tests/support/x_window.h"
 
 namespace {
 class ShellTest : public ::testing::Test {
@@ -200,4 +202,31 @@ TEST(ShellProgram, HiddenOutputNeverReachesTheProgramsStreams) {
   EXPECT_EQ(r.output, "shown-out\ncode 3\nempty 0\nend\n");
   EXPECT_EQ(r.errors.find("hidden"), std::string::npos) << r.errors;
   EXPECT_NE(r.errors.find("shown-err"), std::string::npos) << r.errors;
+}
+
+class ShellWindow : public WindowTest {};
+
+// Full screen is left while a command runs and taken up again after it.
+TEST_F(ShellWindow, CommandsRunWithTheWindowOutOfFullScreen) {
+  require("xwininfo");
+  std::string during = temp_path("geometry");
+  std::string after;
+  ChildResult r = run_program(
+      "shell_probe", {"fullscreen", "xwininfo -name 'Shell Probe' > " + during}, {"DISPLAY=" + server.display}, 60,
+      [&](pid_t, const std::string& out) {
+        ASSERT_TRUE(wait_for_text(out, "after shell"));
+        platform_sleep_ms(300);
+        shell(x("xwininfo -name 'Shell Probe'"), &after);
+        std::string id = wait_for_window(server.display, "^Shell Probe$");
+        shell(x("xdotool windowfocus --sync " + id + " key space"));
+      });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  auto width = [](const std::string& info) {
+    size_t at = info.find("Width: ");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 7);
+  };
+  EXPECT_EQ(width(after), 1280) << after;       // full screen on the 1280 x 1024 server
+  EXPECT_LT(width(read_file(during)), 1280) << read_file(during);  // windowed meanwhile
+  EXPECT_GT(width(read_file(during)), 0);
+  std::remove(during.c_str());
 }

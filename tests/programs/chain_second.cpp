@@ -2,7 +2,7 @@
 // it received, its command line and its folder. With the command line
 // "wait" it names its window and waits for a key (so that a test can look
 // at the screen it took over); with "bench" it reports the clock at its
-// first statement and ends.
+// first statement (and how long after start-up's whole-second wait) and ends.
 #include <time.h>
 #include <unistd.h>
 
@@ -31,7 +31,12 @@ void say(const std::string& text) {
 void report_clock() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  std::printf("clock %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  // Start-up waits for a whole second of the clock: the part of the wall
+  // clock's second that has gone by is the time since that wait ended.
+  std::printf("clock %lld\nsince-second %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+              wall.tv_nsec);
   std::fflush(stdout);
 }
 
