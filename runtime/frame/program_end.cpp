@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include "runtime/files/file_statements.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/key_buffer.h"
 #include "runtime/frame/key_press.h"
@@ -28,7 +29,7 @@ bool take_key() {
 }  // namespace
 
 void program_end() {
-  if (close_files_hook != nullptr) close_files_hook();
+  close_all_files();
   exit_handled_by_program.store(0, RELAXED);
 
   // A program working without its window ends at once, without a prompt.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/sleep.h"
+#include "runtime/files/file_statements.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/host/chain_statement.h"
@@ -23,6 +24,7 @@ void floating_point_exception(int) { raise_error(11); }
 }  // namespace
 
 void end_process(int status) {
+  close_files_at_abort();
   std::fflush(nullptr);
   _exit(status);
 }

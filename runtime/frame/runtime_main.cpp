@@ -1,4 +1,5 @@
 // Process start-up, the main loop, the timer thread and the ordered shutdown.
+#include "runtime/files/file_statements.h"
 #include "runtime/frame/runtime_main.h"
 
 #include <SDL/SDL.h>
@@ -232,7 +233,7 @@ void shutdown_and_exit() {
   while (threads_finished.load(RELAXED) != 3) SDL_Delay(16);
   if (timer_thread_handle != nullptr) SDL_WaitThread(timer_thread_handle, nullptr);
   timer_thread_handle = nullptr;
-  if (close_files_hook != nullptr) close_files_hook();
+  close_all_files();
   SDL_ShowCursor(SDL_DISABLE);
   std::exit(static_cast<int>(static_cast<uint32_t>(exit_code.load(RELAXED))));
 }

@@ -5,4 +5,3 @@
 
 bool (*input_method_startup_hook)() = nullptr;
 void (*play_queue_service_hook)() = sound_main_loop_step;
-void (*close_files_hook)() = nullptr;

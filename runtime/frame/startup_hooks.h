@@ -7,7 +7,6 @@
 
 extern bool (*input_method_startup_hook)();
 extern void (*play_queue_service_hook)();
-extern void (*close_files_hook)();
 
 extern SDL_Surface* composition_surface;
 extern const char* fallback_font_paths[4];

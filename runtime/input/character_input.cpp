@@ -4,9 +4,8 @@
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/key_buffer.h"
+#include "runtime/files/sequential_io.h"
 #include "runtime/text/basic_string.h"
-
-BasicString* (*input_chars_file_hook)(int32_t count, int32_t file_number) = nullptr;
 
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
@@ -30,11 +29,7 @@ BasicString* inkey_string() {
 
 BasicString* input_chars(int32_t count, int32_t file_number, bool file_given) {
   if (error_pending()) return string_new(0, true);
-  if (file_given) {
-    if (input_chars_file_hook != nullptr) return input_chars_file_hook(count, file_number);
-    raise_error(ERR_BAD_FILE_NUMBER);
-    return string_new(0, true);
-  }
+  if (file_given) return file_input_chars(count, file_number);
   BasicString* result = string_new(count < 0 ? 0 : count, true);
   if (result == nullptr) return result;
   if (count < 0) {

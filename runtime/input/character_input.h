@@ -15,9 +15,6 @@ constexpr uint32_t KEY_POLL_MS = 100;
 // extended key), or "" at once when none waits. A temporary.
 BasicString* inkey_string();
 // INPUT$(count [, #file]). From the keyboard it waits for count characters
-// (an extended key gives CHR$(0) alone). A temporary.
+// (an extended key gives CHR$(0) alone); from a file it reads them
+// (runtime/files/sequential_io.h). A temporary.
 BasicString* input_chars(int32_t count, int32_t file_number, bool file_given);
-
-// The file form, set by the file layer; without it every file number is
-// "not an open file" (error 52).
-extern BasicString* (*input_chars_file_hook)(int32_t count, int32_t file_number);

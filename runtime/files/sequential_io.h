@@ -1,0 +1,28 @@
+// PRINT #, INPUT #, LINE INPUT #, and INPUT$ on a file: text files opened
+// FOR INPUT, OUTPUT or APPEND, and serial ports in any mode. Negative numbers
+// go to the TCP/IP streams (runtime/files/net_streams.h).
+#pragma once
+#include <cstdint>
+
+struct BasicString;
+
+// One item of PRINT #: the text, then one space with extra_space, then (with
+// tab) one more space and spaces up to the next 14-column zone; newline ends
+// the line with CR LF.
+void file_print(int32_t number, BasicString* text, bool extra_space, bool tab, bool newline);
+// One numeric field of INPUT # for integers up to 32 bits, SINGLE and DOUBLE;
+// type_code: the width in bits 0-8, bit 28 unsigned, bit 29 floating point.
+// 0 after an error.
+long double file_input_integer(int32_t number, int32_t type_code);
+int64_t file_input_int64(int32_t number);
+uint64_t file_input_uint64(int32_t number);
+// One string field of INPUT #.
+void file_input_string(int32_t number, BasicString* variable);
+// The end of an INPUT # or LINE INPUT # statement (after its last variable).
+void file_input_end(int32_t number);
+// LINE INPUT #.
+void file_line_input(int32_t number, BasicString* variable);
+// The next byte of the file, -1 at its end, -2 after an error (raised).
+int32_t file_read_char(int32_t number);
+// INPUT$(count, #number): a temporary.
+BasicString* file_input_chars(int32_t count, int32_t number);
