@@ -58,6 +58,13 @@
 #include "runtime/host/chain_statement.h"
 #include "runtime/host/common_variables.h"
 
+// Files and devices: OPEN and CLOSE, text files, records, FIELD, the file system.
+#include "runtime/files/file_statements.h"
+#include "runtime/files/sequential_io.h"
+#include "runtime/files/record_io.h"
+#include "runtime/files/field_buffer.h"
+#include "runtime/files/file_system_statements.h"
+
 // Graphics.
 #include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/fill_rect.h"

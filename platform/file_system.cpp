@@ -90,14 +90,6 @@ int platform_rename_no_replace(const std::string& from, const std::string& to) {
 
 int platform_make_directory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : -errno; }
 int platform_remove_directory(const std::string& path) { return rmdir(path.c_str()) == 0 ? 0 : -errno; }
-int platform_change_directory(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : -errno; }
-
-int platform_current_directory(std::string* path) {
-  char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return -errno;
-  *path = buffer;
-  return 0;
-}
 
 int platform_path_kind(const std::string& path) {
   struct stat info {};

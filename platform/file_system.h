@@ -1,5 +1,6 @@
 // Names in the file system: directory listing with DOS wildcards, free space,
-// deleting, renaming without replacing, directories, and existence tests.
+// deleting, renaming without replacing, directories, and existence tests
+// (changing and reading the current directory: platform/plain_files.h).
 // Paths are paths of this system (see platform_native_path); names are
 // case-sensitive. Failures are negative errno values.
 #pragma once
@@ -29,7 +30,5 @@ int platform_delete_file(const std::string& path);
 int platform_rename_no_replace(const std::string& from, const std::string& to);
 int platform_make_directory(const std::string& path);
 int platform_remove_directory(const std::string& path);
-int platform_change_directory(const std::string& path);
-int platform_current_directory(std::string* path);
 // 0 missing, 1 a file (anything but a directory), 2 a directory.
 int platform_path_kind(const std::string& path);

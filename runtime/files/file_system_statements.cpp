@@ -8,6 +8,7 @@
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "platform/module_path.h"
+#include "platform/plain_files.h"
 #include "runtime/files/stream_table.h"
 #include "runtime/frame/errors.h"
 #include "runtime/screen/text_cursor.h"
@@ -140,7 +141,7 @@ void change_directory(BasicString* path) {
   if (error_pending()) return;
   std::string native;
   if (!native_name(path, &native)) return;
-  if (native.empty() || platform_change_directory(native) != 0) raise_error(ERR_PATH_NOT_FOUND);
+  if (native.empty() || !platform_change_directory(native)) raise_error(ERR_PATH_NOT_FOUND);
 }
 
 void make_directory(BasicString* path) {
@@ -166,8 +167,8 @@ void list_files(BasicString* pattern, bool pattern_given) {
   if (path.empty() || path.back() == '/') path += "*";
   std::string directory, name;
   split_pattern(path, &directory, &name);
-  std::string current;
-  if (platform_current_directory(&current) != 0) {
+  std::string current = platform_current_directory();
+  if (current.empty()) {
     raise_error(ERR_ILLEGAL_CALL);
     return;
   }

@@ -1,5 +1,4 @@
 // Process start-up, the main loop, the timer thread and the ordered shutdown.
-#include "runtime/files/file_statements.h"
 #include "runtime/frame/runtime_main.h"
 
 #include <SDL/SDL.h>
@@ -14,6 +13,7 @@
 
 #include "platform/message_box.h"
 #include "platform/module_path.h"
+#include "runtime/files/file_statements.h"
 #include "runtime/frame/environment.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"

@@ -7,16 +7,10 @@
 //   critical     a critical error
 //   no-handler   an error meant for a handler in a program without one
 #include <SDL/SDL.h>
+#include <basicrt.h>
 
 #include <cstdio>
 #include <cstring>
-
-#include "runtime/files/file_statements.h"
-#include "runtime/files/sequential_io.h"
-#include "runtime/frame/program_end.h"
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/text/number_text.h"
 
 namespace {
 const char* scenario = "";
