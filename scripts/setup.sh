@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps imagemagick
+  sox libsox-fmt-base
   fonts-dejavu-core
 )
 missing=()

@@ -52,6 +52,8 @@ bool parse_options(BasicString* options, bool given, uint8_t* caps, bool* sync) 
   *sync = false;
   if (!given || options == nullptr) return true;
   std::string text(reinterpret_cast<const char*>(options->data), static_cast<size_t>(options->length));
+  // An empty option string asks for nothing (play-file passes one).
+  if (text.find_first_not_of(' ') == std::string::npos) return true;
   size_t start = 0;
   for (;;) {
     size_t comma = text.find(',', start);

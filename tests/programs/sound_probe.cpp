@@ -88,6 +88,41 @@ void probe_program() {
     while (raw_queued_seconds() > 0) BASIC_STATEMENT(310, SDL_Delay(20));
     BASIC_STATEMENT(320, SDL_Delay(300));
   }
+  if (scenario == "files") {
+    const std::string dir = argument(2);
+    const std::string wav = dir + "/tone.wav", ogg = dir + "/tone.ogg", other = dir + "/other.ogg";
+    uint32_t h = 0, copy = 0, second = 0;
+    auto wait_end = [](uint32_t handle) {
+      while (sound_is_playing(handle)) SDL_Delay(10);
+    };
+    // Played, paused a while, resumed.
+    BASIC_STATEMENT(400, h = sound_open(text(wav.c_str()), text("SYNC,VOL,PAUSE"), true));
+    BASIC_STATEMENT(401, sound_play(h); SDL_Delay(200));
+    BASIC_STATEMENT(402, sound_pause(h); SDL_Delay(300));
+    BASIC_STATEMENT(403, sound_play(h); wait_end(h); SDL_Delay(300));
+    // A copy at volume 0 is silent.
+    BASIC_STATEMENT(410, copy = sound_copy(h); sound_volume(copy, 0); sound_play(copy); SDL_Delay(700));
+    // Two copies sound at once, the second 100 ms later.
+    BASIC_STATEMENT(420, copy = sound_copy(h); second = sound_copy(h); sound_play(copy); SDL_Delay(100));
+    BASIC_STATEMENT(421, sound_play(second); SDL_Delay(800));
+    // Panned fully to the right.
+    BASIC_STATEMENT(430, copy = sound_copy(h); sound_balance(copy, 1, 0, 0); sound_play(copy); SDL_Delay(800));
+    // The music stream, closed while it plays and replaced by a second open.
+    BASIC_STATEMENT(440, sound_open(text(ogg.c_str()), text(""), true); sound_play(1); SDL_Delay(300));
+    BASIC_STATEMENT(441, sound_close(1); sound_open(text(other.c_str()), text(""), true); SDL_Delay(300));
+    BASIC_STATEMENT(442, sound_play(1); wait_end(1); SDL_Delay(300));
+    // Started half way in.
+    BASIC_STATEMENT(450, sound_close(1); sound_open(text(ogg.c_str()), text("SETPOS"), true));
+    BASIC_STATEMENT(451, sound_set_position(1, 0.5); sound_play(1); wait_end(1); SDL_Delay(300));
+    // A limit of a quarter second.
+    BASIC_STATEMENT(460, h = sound_open(text(wav.c_str()), text("SYNC"), true); sound_limit(h, 0.25));
+    BASIC_STATEMENT(461, sound_play(h); SDL_Delay(600));
+    // Looping, then closed: it stops.
+    BASIC_STATEMENT(470, h = sound_open(text(wav.c_str()), text("SYNC"), true); sound_loop(h); SDL_Delay(1200));
+    BASIC_STATEMENT(471, sound_close(h); SDL_Delay(500));
+    // Played from its file at half volume.
+    BASIC_STATEMENT(480, sound_close(1); sound_play_file(text(ogg.c_str()), false, 0.5, true); SDL_Delay(1300));
+  }
   end_requested.store(1);
   program_thread_finish();
 }

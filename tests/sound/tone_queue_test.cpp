@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/sound/sound_capture.h"
+#include "tests/sound/sound_files.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -164,4 +165,36 @@ TEST(PlayCapture, NotesPausesArticulationAndChordAsTheRulesGive) {
     EXPECT_GT(tone_strength(c.left, chord.start, chord.length, hz(note + 36 - 33)), 2000) << note;
   }
   EXPECT_LT(tone_strength(c.left, chord.start, chord.length, hz(2 + 36 - 33)), 700);
+}
+
+TEST(SoundFiles, PlayedPausedCopiedPannedLimitedLoopedAsCaptured) {
+  std::string dir = temp_path("files");
+  ASSERT_EQ(shell("mkdir -p '" + dir + "'"), 0);
+  write_wav(dir + "/tone.wav", 440, 0.5);
+  write_ogg(dir + "/tone.ogg", 660, 1.0);
+  write_ogg(dir + "/other.ogg", 880, 1.0);
+  Capture c = run_captured({"files", dir});
+  shell("rm -rf '" + dir + "'");
+  std::vector<Segment> seg = find_segments(c.right);
+  ASSERT_EQ(seg.size(), 10u);
+  struct Expect {
+    const char* what;
+    double hz, seconds, tolerance, peak;
+  } expect[] = {
+      {"before the pause", 440, 0.2, 0.1, 16384},  {"after the pause", 440, 0.3, 0.1, 16384},
+      {"two copies", 440, 0.6, 0.1, 32767},        {"panned", 440, 0.5, 0.05, 16384},
+      {"music", 660, 0.3, 0.1, 16384},             {"second music", 880, 1.0, 0.05, 16384},
+      {"from half way", 660, 0.5, 0.06, 16384},    {"limited", 440, 0.25, 0.05, 16384},
+      {"looped then closed", 440, 1.2, 0.15, 16384}, {"played from file", 660, 1.0, 0.05, 8192},
+  };
+  for (size_t i = 0; i < 10; ++i) {
+    const Expect& e = expect[i];
+    EXPECT_NEAR(crossing_frequency(c.right, seg[i].start, seg[i].length), e.hz, 2) << e.what;
+    EXPECT_NEAR(seg[i].length / 22050.0, e.seconds, e.tolerance) << e.what;
+    EXPECT_NEAR(peak(c.right, seg[i].start, seg[i].length), e.peak, e.peak * 0.12) << e.what;
+  }
+  // The copy at volume 0 made no sound between the resumed play and the two
+  // copies; the panned one is all on the right.
+  EXPECT_GT(seg[2].silence_before, static_cast<size_t>(0.9 * 22050));
+  EXPECT_LT(peak(c.left, seg[3].start, seg[3].length), 1500);
 }
