@@ -198,11 +198,43 @@ void write_segment_descriptor(const BasicString* s) {
   s->segment_descriptor[3] = static_cast<uint8_t>(offset >> 8);
 }
 
-// Places a 4-byte descriptor at the top of the segment for s.
+// Descriptor slots of freed strings, by offset, for the next strings that
+// need one; at most one per 4 bytes of the segment.
+uint16_t free_descriptor_slots[DATA_SEGMENT_SIZE / 4];
+uint32_t free_descriptor_count = 0;
+
+// A freed slot at or above segment_top; slots below it were given back when
+// a procedure restored segment_top on leaving, and are dropped here.
+bool take_free_descriptor_slot(uint32_t& offset) {
+  while (free_descriptor_count > 0) {
+    offset = free_descriptor_slots[--free_descriptor_count];
+    if (offset >= segment_top) return true;
+  }
+  return false;
+}
+
+void release_segment_descriptor(BasicString* s) {
+  if (s->segment_descriptor == nullptr) return;
+  std::memset(s->segment_descriptor, 0, 4);
+  if (s->descriptor_offset >= segment_top && free_descriptor_count < DATA_SEGMENT_SIZE / 4)
+    free_descriptor_slots[free_descriptor_count++] = s->descriptor_offset;
+  s->segment_descriptor = nullptr;
+}
+
+void pack_segment();
+
+// Gives s a 4-byte descriptor: a freed slot, else a new one below
+// segment_top. When the descriptors would meet the text, the text is packed
+// first; the critical error is for a segment that is really full.
 void place_segment_descriptor(BasicString* s, int critical) {
-  segment_top -= 4;
-  s->segment_descriptor = data_segment + segment_top;
-  s->descriptor_offset = static_cast<uint16_t>(segment_top);
+  uint32_t offset = 0;
+  if (!take_free_descriptor_slot(offset)) {
+    if (segment_top < segment_used + 4) pack_segment();
+    segment_top -= 4;
+    offset = segment_top;
+  }
+  s->segment_descriptor = data_segment + offset;
+  s->descriptor_offset = static_cast<uint16_t>(offset);
   write_segment_descriptor(s);
   if (segment_top < segment_used) raise_error(critical);
 }
@@ -244,7 +276,8 @@ void compact_heap(size_t need) {
   heap_size = grown_size;
 }
 
-void compact_segment(size_t need) {
+// Moves the segment's texts down over the gaps that freed strings left.
+void pack_segment() {
   segment_used = SEGMENT_TEXT_START;
   for (uint32_t i = 0; i < segment_list_count; ++i) {
     BasicString* s = segment_list[i];
@@ -257,6 +290,10 @@ void compact_segment(size_t need) {
     }
     segment_used += static_cast<uint32_t>(s->length);
   }
+}
+
+void compact_segment(size_t need) {
+  pack_segment();
   if (segment_used + need > segment_top) raise_error(513);
 }
 
@@ -448,12 +485,14 @@ void string_free(BasicString* s) {
   if (s->field_binding != nullptr && field_unbind_hook != nullptr) field_unbind_hook(s);
   if (s->temp_index != 0) temp_list_remove(s);
   if (s->fixed || s->borrowed) {
+    release_segment_descriptor(s);
     recycle_descriptor(s);
     return;
   }
   if (s->in_segment) {
     segment_list[s->pool_index] = EMPTY_SLOT;
     if (static_cast<uint32_t>(s->pool_index) + 1 == segment_list_count) --segment_list_count;
+    release_segment_descriptor(s);
     recycle_descriptor(s);
     return;
   }

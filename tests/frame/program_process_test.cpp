@@ -45,6 +45,7 @@ TEST(ProgramProcess, ErrorDialogsShowTheFirstErrorAndYesGoesOn) {
       // Critical errors end the run at once with a non-zero status.
       {"critical", "ok", 3, "Critical Error #4\tOut of memory\tok\n", ""},
       {"memory-error", "ok", 3, "Critical Error #305\tLine:11\\nSource memory has been freed\tok\n", ""},
+      {"segment-full", "ok", 3, "Critical Error #14\tOut of memory\tok\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scenario) + " answered " + c.answers);

@@ -36,6 +36,10 @@ void probe_program() {
   } else if (std::strcmp(scenario, "memory-error") == 0) {
     BASIC_STATEMENT(11, raise_error(305));
     BASIC_STATEMENT(12, say("not reached"));
+  } else if (std::strcmp(scenario, "segment-full") == 0) {
+    // Segment strings that all stay alive fill the data segment for real.
+    for (int32_t i = 0; i < 20000; ++i) BASIC_STATEMENT(13, segment_string_new(0, false));
+    BASIC_STATEMENT(14, say("not reached"));
   } else if (std::strcmp(scenario, "wait") == 0) {
     say("waiting");
     for (;;) BASIC_STATEMENT(20, SDL_Delay(5); event_pending.store(event_pending.load()));

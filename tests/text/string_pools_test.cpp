@@ -61,6 +61,51 @@ TEST_F(StringPools, SegmentStringsKeepTheirDescriptorsCurrent) {
   string_free(s);
 }
 
+uint32_t descriptor_text_offset(const BasicString* s) {
+  const uint8_t* d = s->segment_descriptor;
+  return static_cast<uint32_t>(d[2] | (d[3] << 8));
+}
+
+// Segment strings made and freed for ever run in constant room: freed
+// descriptor slots are used again, and the texts of strings that stay keep
+// descriptors of their own that follow them.
+TEST_F(StringPools, SegmentStringsMadeAndFreedForEverRunInConstantRoom) {
+  BasicString* keep = segment_string_new(0, false);
+  string_assign(keep, lit("kept"));
+  const uint32_t top = segment_top;
+  BasicString* pair[2] = {};
+  for (int i = 0; i < 100000; ++i) {
+    BasicString*& s = pair[i % 2];
+    if (s != nullptr) string_free(s);
+    s = segment_string_new(0, false);
+    string_assign(s, string_repeat(1 + i % 13, 'a' + i % 26));
+    ASSERT_FALSE(error_pending()) << "string " << i;
+  }
+  EXPECT_GE(segment_top, top - 8);
+  ASSERT_NE(pair[0]->segment_descriptor, pair[1]->segment_descriptor);
+  for (BasicString* s : {keep, pair[0], pair[1]}) EXPECT_EQ(data_segment + descriptor_text_offset(s), s->data);
+  EXPECT_EQ(text(keep), "kept");
+  string_free(pair[0]);
+  string_free(pair[1]);
+  string_free(keep);
+}
+
+// A procedure gives back segment_top on leaving: slots freed below the
+// restored top are not handed out again, so no two strings share one.
+TEST_F(StringPools, SlotsBelowARestoredSegmentTopAreNotUsedAgain) {
+  const uint32_t saved = segment_top;
+  BasicString* local = segment_string_new(0, false);
+  string_free(local);
+  segment_top = saved;
+  BasicString* first = segment_string_new(0, false);
+  BasicString* second = segment_string_new(0, false);
+  EXPECT_NE(first->descriptor_offset, second->descriptor_offset);
+  EXPECT_GE(first->descriptor_offset, segment_top);
+  EXPECT_GE(second->descriptor_offset, segment_top);
+  string_free(first);
+  string_free(second);
+}
+
 // Many variables assigned, grown, shrunk and freed in random order, checked
 // against std::string shadows after every step.
 TEST_F(StringPools, RandomChurnKeepsEveryVariableIntact) {
