@@ -229,4 +229,18 @@ TEST_F(ShellWindow, CommandsRunWithTheWindowOutOfFullScreen) {
   EXPECT_LT(width(read_file(during)), 1280) << read_file(during);  // windowed meanwhile
   EXPECT_GT(width(read_file(during)), 0);
   std::remove(during.c_str());
+
+  // With manual display no frame takes the window out of full screen: the
+  // command still runs after a bounded wait, and the window stays as it was.
+  r = run_program("shell_probe", {"fullscreen-manual", "echo ran > " + during}, {"DISPLAY=" + server.display}, 60,
+                  [&](pid_t, const std::string& out) {
+                    ASSERT_TRUE(wait_for_text(out, "after shell", 10));
+                    shell(x("xwininfo -name 'Shell Probe'"), &after);
+                    std::string id = wait_for_window(server.display, "^Shell Probe$");
+                    shell(x("xdotool windowfocus --sync " + id + " key space"));
+                  });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(read_file(during), "ran\n");
+  EXPECT_EQ(width(after), 1280) << after;
+  std::remove(during.c_str());
 }

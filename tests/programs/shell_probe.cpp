@@ -2,7 +2,8 @@
 // standard streams tells a test which forms hide their command's output.
 // With the argument "fullscreen" it goes full screen, runs the command given
 // as its second argument (which sees the window as it is meanwhile) and
-// waits for a key.
+// waits for a key; "fullscreen-manual" does the same with manual display,
+// where no frame is drawn to take the window out of full screen.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,11 +25,12 @@ void say(const char* text) {
 void probe_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
-  if (scenario == "fullscreen") {
+  if (scenario == "fullscreen" || scenario == "fullscreen-manual") {
     key = string_new(0, false);
     BASIC_STATEMENT(1, set_window_title(literal("Shell Probe")));
     BASIC_STATEMENT(2, screen_select(13, 0, 0, 0, 0, 1));
     BASIC_STATEMENT(3, full_screen_select(2));
+    if (scenario == "fullscreen-manual") BASIC_STATEMENT(7, display_now());
     BASIC_STATEMENT(4, shell_statement(string_from_literal(command.data(), static_cast<int32_t>(command.size())), true));
     BASIC_STATEMENT(5, say("after shell"));
     BASIC_STATEMENT(6, string_assign(key, input_chars(1, 0, false)));
