@@ -43,15 +43,12 @@ ChainRun run_first(const std::vector<std::string>& args, const std::string& wait
 }
 
 TEST(ChainProcess, NextProgramGetsCommonValuesFolderAndACleanCommandLine) {
-  ChainRun run = run_first({"go", "prog_chain_second", "two  words"}, "folder ");
+  ChainRun run = run_first({"go", "prog_chain_second", "two  words"}, "state ");
   EXPECT_EQ(run.first.status, 0) << run.first.errors;
   EXPECT_EQ(run.first.output,
-            "common 42 0.125 [Hello; $(chain) \"quoted\"]\ncommand [two  words]\nfolder " + program_folder() + "\n");
+            "common 42 0.125 [Hello; $(chain) \"quoted\"]\ncommand [two  words]\nfolder " + program_folder() +
+                "\nstate gone\n");
   EXPECT_EQ(run.dialogs, "");
-  // The state file went with the hand-over.
-  std::string left;
-  shell("ls " + program_folder() + " | grep -c '^chain[0-9]*\\.tmp$'", &left);
-  EXPECT_EQ(left, "0\n");
 }
 
 // A program that is not in the named folder is taken from the running
@@ -61,8 +58,9 @@ TEST(ChainProcess, OwnFolderAndCompilerAttempts) {
   std::string folder = program_folder();
   std::string sub = folder + "/chain_sub";
   shell("mkdir -p '" + sub + "'");
-  ChainRun own = run_first({"go", "chain_sub\\prog_chain_second"}, "folder ");
-  EXPECT_EQ(own.first.output, "common 42 0.125 [Hello; $(chain) \"quoted\"]\ncommand []\nfolder " + sub + "\n");
+  ChainRun own = run_first({"go", "chain_sub\\prog_chain_second"}, "state ");
+  EXPECT_EQ(own.first.output,
+            "common 42 0.125 [Hello; $(chain) \"quoted\"]\ncommand []\nfolder " + sub + "\nstate gone\n");
   EXPECT_EQ(own.dialogs, "");
 
   std::string compiler = temp_path("compiler.sh"), seen = temp_path("compiled");

@@ -1,5 +1,6 @@
 // The program that chain_first hands over to: it reports the COMMON values
-// it received, its command line and its folder. With the command line
+// it received, its command line, its folder and whether the state file
+// named on its command line is gone. With the command line
 // "wait" it names its window and waits for a key (so that a test can look
 // at the screen it took over); with "bench" it reports the clock at its
 // first statement (and how long after start-up's whole-second wait) and ends.
@@ -13,6 +14,7 @@
 #include <basicrt.h>
 
 namespace {
+std::string state_file;  // the state file its command line named, "" when none
 int16_t count = 0;
 double ratio = 0;
 BasicString* name = nullptr;
@@ -63,6 +65,7 @@ void chain_second() {
   BASIC_STATEMENT(40, std::printf("common %d %g [%s]\n", count, ratio, text_of(name).c_str()));
   BASIC_STATEMENT(50, say("command [" + text_of(command_line) + "]"));
   BASIC_STATEMENT(60, say("folder " + folder()));
+  if (BASIC_CONDITION(65, !state_file.empty())) BASIC_STATEMENT(66, say(access(state_file.c_str(), F_OK) == 0 ? "state left" : "state gone"));
   if (BASIC_CONDITION(70, text_of(command_line) == "wait")) {
     BASIC_STATEMENT(80, set_window_title(literal("Chain Second")));
     BASIC_STATEMENT(90, say("ready"));
@@ -72,4 +75,13 @@ void chain_second() {
 }
 }  // namespace
 
-int main(int argc, char** argv) { return runtime_main(argc, argv, chain_second); }
+int main(int argc, char** argv) {
+  std::string last = argc > 1 ? argv[argc - 1] : "";
+  if (last.size() >= 12 && last.compare(last.size() - 4, 4, ".tmp") == 0) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self));
+    std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
+    state_file = path.substr(0, path.rfind('/') + 1) + last.substr(last.size() - 12);
+  }
+  return runtime_main(argc, argv, chain_second);
+}
