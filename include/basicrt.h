@@ -47,6 +47,9 @@
 #include "runtime/screen/text_output.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/display_window.h"
+#include "runtime/screen/image_loading.h"
+#include "runtime/screen/image_properties.h"
+#include "runtime/screen/colour_values.h"
 
 // Keyboard input.
 #include "runtime/input/character_input.h"
@@ -69,3 +72,7 @@
 #include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/fill_rect.h"
 #include "runtime/graphics/point_statements.h"
+#include "runtime/graphics/put_image.h"
+#include "runtime/graphics/map_triangle.h"
+#include "runtime/graphics/array_get_put.h"
+#include "runtime/graphics/palette_statements.h"

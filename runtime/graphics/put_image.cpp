@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "runtime/frame/errors.h"
 #include "runtime/graphics/coordinates.h"
@@ -150,6 +153,130 @@ void copy_rows(const Area& a, size_t cell) {
   }
 }
 
+// One blended pixel by the pixel write rule (alpha 0 keeps the old pixel).
+inline void blend_cell(uint32_t& d, uint32_t s) {
+  uint32_t alpha = s >> 24;
+  if (alpha == 255)
+    d = s;
+  else if (alpha != 0)
+    blend_pixel(&d, s);
+}
+
+#if defined(__SSE2__)
+// Blending in integers: each channel becomes (a s + (255 - a) d + 127) / 255,
+// and the alpha the same with s = 255. These are exactly the entries of
+// blend_table and alpha_table (their single-precision values never fall
+// near a half), also for alpha 0 (the old pixel) and 255 (the colour).
+// Alpha 127 and 128 take the half mix of the colours with that alpha.
+
+// x / 255 for 16-bit lanes holding at most 65,152 (exact in that range).
+inline __m128i div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels widened to 16-bit channels; s carries alpha 255, a the colour's alpha.
+inline __m128i blend_two(__m128i s, __m128i a, __m128i d) {
+  const __m128i c255 = _mm_set1_epi16(255), c127 = _mm_set1_epi16(127);
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, s), _mm_mullo_epi16(_mm_sub_epi16(c255, a), d));
+  return div255(_mm_add_epi16(sum, c127));
+}
+
+inline __m128i broadcast_alpha(__m128i wide) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF); }
+
+void blend_row_sse2(uint32_t* d, const uint32_t* s, int64_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i opaque = _mm_set1_epi32(255), half_low = _mm_set1_epi32(127), half_high = _mm_set1_epi32(128);
+  const __m128i even = _mm_set1_epi32(0x00FEFEFE), alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i a = _mm_srli_epi32(src, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+    __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i full = _mm_or_si128(src, alpha_bits);
+    __m128i low = blend_two(_mm_unpacklo_epi8(full, zero), broadcast_alpha(_mm_unpacklo_epi8(src, zero)),
+                            _mm_unpacklo_epi8(dst, zero));
+    __m128i high = blend_two(_mm_unpackhi_epi8(full, zero), broadcast_alpha(_mm_unpackhi_epi8(src, zero)),
+                             _mm_unpackhi_epi8(dst, zero));
+    __m128i general = _mm_packus_epi16(low, high);
+    __m128i half = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(src, even), _mm_and_si128(dst, even)), 1);
+    half = _mm_or_si128(half, _mm_and_si128(general, alpha_bits));
+    __m128i is_half = _mm_or_si128(_mm_cmpeq_epi32(a, half_low), _mm_cmpeq_epi32(a, half_high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_and_si128(is_half, half), _mm_andnot_si128(is_half, general)));
+  }
+  for (; i < n; ++i) blend_cell(d[i], s[i]);
+}
+
+__attribute__((target("avx2"))) inline __m256i blend_eight(__m256i sw, __m256i aw, __m256i dw) {
+  const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127), one = _mm256_set1_epi16(1);
+  aw = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(aw, 0xFF), 0xFF);
+  __m256i x = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(aw, sw), _mm256_mullo_epi16(_mm256_sub_epi16(c255, aw), dw)), c127);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// The same, eight pixels at a time, on processors with AVX2.
+__attribute__((target("avx2"))) void blend_row_avx2(uint32_t* d, const uint32_t* s, int64_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i opaque = _mm256_set1_epi32(255), half_low = _mm256_set1_epi32(127), half_high = _mm256_set1_epi32(128);
+  const __m256i even = _mm256_set1_epi32(0x00FEFEFE), alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i a = _mm256_srli_epi32(src, 24);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, opaque)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+    __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i full = _mm256_or_si256(src, alpha_bits);
+    __m256i low = blend_eight(_mm256_unpacklo_epi8(full, zero), _mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+    __m256i high = blend_eight(_mm256_unpackhi_epi8(full, zero), _mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+    __m256i general = _mm256_packus_epi16(low, high);
+    __m256i is_half = _mm256_or_si256(_mm256_cmpeq_epi32(a, half_low), _mm256_cmpeq_epi32(a, half_high));
+    if (_mm256_testz_si256(is_half, is_half)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), general);
+      continue;
+    }
+    __m256i half = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(src, even), _mm256_and_si256(dst, even)), 1);
+    half = _mm256_or_si256(half, _mm256_and_si256(general, alpha_bits));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                        _mm256_or_si256(_mm256_and_si256(is_half, half), _mm256_andnot_si256(is_half, general)));
+  }
+  blend_row_sse2(d + i, s + i, n - i);
+}
+
+// A row of colours blended over a row of pixels.
+void blend_row(uint32_t* d, const uint32_t* s, int64_t n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    blend_row_avx2(d, s, n);
+  else
+    blend_row_sse2(d, s, n);
+}
+#else
+void blend_row(uint32_t* d, const uint32_t* s, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) blend_cell(d[i], s[i]);
+}
+#endif
+
+// Blends whole rows in step.
+void blend_rows(const Area& a) {
+  int64_t cols = a.x.d2 - a.x.d1 + 1;
+  const auto* src = reinterpret_cast<const uint32_t*>(a.src->pixels);
+  auto* dst = reinterpret_cast<uint32_t*>(a.dst->pixels);
+  for (int64_t r = 0; r <= a.y.d2 - a.y.d1; ++r) {
+    size_t sy = static_cast<size_t>(source_at(a.y, r, a.src->height));
+    blend_row(dst + static_cast<size_t>(a.y.d1 + r) * a.dst->width + a.x.d1, src + sy * a.src->width + a.x.s1, cols);
+  }
+}
+
 void copy_pixels(const Area& a) {
   const ImageRecord* src = a.src;
   if (src->bytes_per_pixel == 4) {
@@ -157,13 +284,8 @@ void copy_pixels(const Area& a) {
       if (a.contiguous) return copy_rows(a, 4);
       return copy_area<uint32_t, uint32_t>(a, [](uint32_t& d, uint32_t s) { d = s; });
     }
-    return copy_area<uint32_t, uint32_t>(a, [](uint32_t& d, uint32_t s) {
-      uint32_t alpha = s >> 24;
-      if (alpha == 255)
-        d = s;
-      else if (alpha != 0)
-        blend_pixel(&d, s);
-    });
+    if (a.contiguous) return blend_rows(a);
+    return copy_area<uint32_t, uint32_t>(a, blend_cell);
   }
   int32_t clear = src->clear_colour;
   if (a.dst->bytes_per_pixel == 1) {

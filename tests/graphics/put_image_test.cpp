@@ -1,9 +1,11 @@
 // Copying between images: the rectangle forms, mirroring, stretching and
 // shrinking, clipping at both images' edges, and the pixel conversions.
 #include <functional>
+#include <vector>
 
 #include "../screen/screen_fixture.h"
 #include "runtime/graphics/coordinates.h"
+#include "runtime/graphics/pixel_write.h"
 #include "runtime/graphics/put_image.h"
 
 namespace {
@@ -176,6 +178,34 @@ TEST_F(PutImageTest, PixelConversionsBetweenKinds) {
   EXPECT_EQ(pixel32(t, 0, 0), 0x80FFFFFFu);
   EXPECT_EQ(pixel32(t, 1, 0), 0x00ABCDEFu);
   EXPECT_EQ(pending_error(), 0u);
+}
+
+// Blended copies of whole rows give what the pixel rule gives pixel by
+// pixel, for every alpha, over pixels of every alpha, rows of any length.
+TEST_F(PutImageTest, BlendedRowsFollowThePixelRule) {
+  const int w = 263, h = 9;  // 263 = 8 x 32 + 4 + 3: every width of step
+  ImageHandle src = image32(w, h, false);
+  ImageHandle dst = image32(w, h, false);
+  std::vector<uint32_t> expected(static_cast<size_t>(w) * h);
+  uint32_t seed = 12345;
+  for (int i = 0; i < w * h; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    uint32_t colour = static_cast<uint32_t>(i % 256) << 24 | (seed >> 8 & 0xFFFFFF);
+    if (i / w == 3) colour = 0xFF000000u | colour;  // a row of opaque colours
+    if (i / w == 4) colour &= 0xFFFFFF;             // a row of invisible ones
+    uint32_t old = seed * 2654435761u;
+    reinterpret_cast<uint32_t*>(image_record(-src)->pixels)[i] = colour;
+    reinterpret_cast<uint32_t*>(image_record(-dst)->pixels)[i] = old;
+    expected[i] = old;
+    write_cell32(image_record(-dst), &expected[i], colour);
+  }
+  put_image(0, 0, 0, 0, src, dst, 0, 0, 0, 0, PUT_SOURCE_HANDLE | PUT_DEST_HANDLE);
+  const uint32_t* got = reinterpret_cast<const uint32_t*>(image_record(-dst)->pixels);
+  int wrong = 0;
+  for (int i = 0; i < w * h; ++i)
+    if (got[i] != expected[i] && ++wrong <= 3)
+      ADD_FAILURE() << "pixel " << i % w << "," << i / w << ": " << std::hex << got[i] << " want " << expected[i];
+  EXPECT_EQ(wrong, 0);
 }
 
 // The destination's viewport moves its corners but does not clip the copy;
