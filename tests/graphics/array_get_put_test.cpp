@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "../screen/screen_fixture.h"
+#include "runtime/files/file_statements.h"
+#include "runtime/files/record_io.h"
 #include "runtime/graphics/array_get_put.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -91,6 +94,33 @@ TEST_F(ArrayTest, RoundTripsAtEveryDepth) {
     EXPECT_EQ(value(copy, 19, 19), 0u);
     EXPECT_EQ(value(copy, 33, 19), 0u);
   }
+}
+
+// An array written by GET, saved with PUT # to a binary file and read back
+// with GET # into another array draws the same pixels.
+TEST_F(ArrayTest, RoundTripThroughABinaryFile) {
+  ImageRecord* im = make(30, 20, 12);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) set(im, x, y, (x * 3 + y) & 15);
+  std::vector<int16_t> sprite(100);  // an INTEGER array of 100 elements
+  ArrayDescriptor a{sprite.data(), 200};
+  graphics_get(2, 3, 12, 9, a, 0, 0);  // 11 x 7: (2 x 4 x 7) + 4 = 60 bytes
+  ASSERT_EQ(pending_error(), 0u);
+  std::string path = temp_path("sprite");
+  file_open(text(path), 2, 0, 0, 1, 0, false);
+  file_put_bytes(1, 0, ByteSpan{sprite.data(), 200}, false);
+  file_close(1, true);
+  std::vector<int16_t> loaded(100, 0);
+  file_open(text(path), 2, 0, 0, 1, 0, false);
+  file_get_bytes(1, 0, ByteSpan{loaded.data(), 200}, false);
+  file_close(1, true);
+  ASSERT_EQ(pending_error(), 0u);
+  std::remove(path.c_str());
+  ImageRecord* copy = make(30, 20, 12);
+  graphics_put(15, 10, {loaded.data(), 200}, PUT_PSET, 0, 0);
+  ASSERT_EQ(pending_error(), 0u);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 11; ++x) ASSERT_EQ(value(copy, 15 + x, 10 + y), value(im, 2 + x, 3 + y)) << x << "," << y;
 }
 
 TEST_F(ArrayTest, FiveActionsFollowTheirTruthTable) {
