@@ -76,3 +76,7 @@
 #include "runtime/graphics/map_triangle.h"
 #include "runtime/graphics/array_get_put.h"
 #include "runtime/graphics/palette_statements.h"
+#include "runtime/graphics/line_statement.h"
+#include "runtime/graphics/circle_statement.h"
+#include "runtime/graphics/paint_statement.h"
+#include "runtime/graphics/draw_statement.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/graphics/cell_runs.h"
 #include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/pixel_write.h"
 
@@ -19,10 +20,8 @@ void fill_rect_pixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c
   uint32_t* base = reinterpret_cast<uint32_t*>(im->pixels);
   uint32_t a = colour >> 24;
   if (im->no_blend || a == 255) {
-    // Write the first row, then copy it to the others.
-    uint32_t* first = base + y1 * stride + x1;
-    for (size_t i = 0; i < w; ++i) first[i] = colour;
-    for (int32_t y = y1 + 1; y <= y2; ++y) memcpy(base + y * stride + x1, first, w * 4);
+    // Vector stores row by row: as fast as memset, and no row read back.
+    for (int32_t y = y1; y <= y2; ++y) fill_cells32(base + y * stride + x1, w, colour);
     return;
   }
   if (a == 0) return;
