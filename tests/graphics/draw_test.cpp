@@ -332,14 +332,23 @@ TEST_F(DrawTest, OversizedInputIsRefusedOrDrawn) {
   clear_error();
   draw("S4 TA" + std::string(300, '9') + " BR1");  // any finite angle
   EXPECT_EQ(pending_error(), 0u);
+  // A sub-string called beyond position 65,535 returns to where it was called.
+  const uint16_t at = free_segment_offset();
+  uint8_t saved[6];
+  memcpy(saved, data_segment + at, 6);
+  const uint16_t text_at = static_cast<uint16_t>(at + 4);
+  const uint8_t sub[6] = {2, 0, static_cast<uint8_t>(text_at), static_cast<uint8_t>(text_at >> 8), 'U', '1'};
+  memcpy(data_segment + at, sub, 6);
   std::string long_string = "TA0 C1";
   for (int i = 0; i < 40000; ++i) long_string += "R1";
+  long_string += "X" + reference_bytes(3, at) + "D2";
   im->cursor_x = 10;
   im->cursor_y = 10;
   draw(long_string);
+  memcpy(data_segment + at, saved, 6);
   EXPECT_EQ(pending_error(), 0u);
   EXPECT_GT(long_string.size(), 65535u);
   EXPECT_EQ(im->cursor_x, 40010);
-  EXPECT_EQ(im->cursor_y, 10);
+  EXPECT_EQ(im->cursor_y, 11);
   for (int x = 10; x < 50; ++x) EXPECT_EQ(im->pixels[10 * 50 + x], 1) << x;
 }
