@@ -105,11 +105,33 @@ void BM_PrintLineTrueType(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintLineTrueType);
 
-// The same lines printed one after another, so that every line scrolls the screen.
+// One 80-column line printed with its new line: placed with LOCATE inside
+// the window (no scrolling), and printed at the window's bottom, so that
+// every line scrolls the screen. The second should run at least 80% of the
+// first's rate.
+BasicString* scroll_line() {
+  BasicString* text = string_new(80, false);
+  for (int i = 0; i < 80; ++i) text->data[i] = static_cast<uint8_t>('!' + (i * 7) % 90);
+  return text;
+}
+
+void BM_PrintLineTrueTypePlaced(benchmark::State& state) {
+  drill_screen();
+  BasicString* text = scroll_line();
+  int row = 1;
+  for (auto _ : state) {
+    locate_cursor(row, 1, 0, 0, 0, 3);
+    print_string(text, true);
+    row = row % 20 + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+  string_free(text);
+}
+BENCHMARK(BM_PrintLineTrueTypePlaced);
+
 void BM_PrintLineTrueTypeScrolling(benchmark::State& state) {
   drill_screen();
-  BasicString* text = string_new(80, false);
-  memset(text->data, 'W', 80);
+  BasicString* text = scroll_line();
   locate_cursor(29, 1, 0, 0, 0, 3);
   for (auto _ : state) print_string(text, true);
   state.SetItemsProcessed(state.iterations());

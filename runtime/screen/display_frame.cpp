@@ -15,6 +15,7 @@
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/image_table.h"
 #include "runtime/screen/palettes.h"
+#include "runtime/screen/row_slide.h"
 
 SDL_Surface* window_surface = nullptr;
 int32_t window_width = 0;
@@ -156,7 +157,7 @@ void clear_target(const Target& t) {
 // The program thread writes the pixels while they are copied: a frame may
 // show a partly drawn image, which the next frame corrects.
 __attribute__((no_sanitize("thread"))) void draw_true_colour(const ImageRecord* im, const Target& t) {
-  const auto* source = reinterpret_cast<const uint32_t*>(im->pixels);
+  const auto* source = reinterpret_cast<const uint32_t*>(shown_pixels(im));
   int32_t w = im->width, h = im->height;
   for (int32_t y = 0; y < h; ++y) {
     const uint32_t* row = source + static_cast<size_t>(y) * w;
@@ -183,10 +184,11 @@ __attribute__((no_sanitize("thread"))) bool draw_palette_image(ImageRecord* im, 
       if (pseudo < 9) palette[a] = mode10_colours[phase * 9 + pseudo];
     }
   }
+  const uint8_t* pixels = shown_pixels(im);
   size_t count = static_cast<size_t>(im->width) * im->height;
   int32_t bits = im->bits_per_pixel;
   size_t entries = bits >= 8 ? 256 : static_cast<size_t>(1) << bits;
-  if (frame_valid && count == pixel_cache_count && std::memcmp(pixel_cache, im->pixels, count) == 0 &&
+  if (frame_valid && count == pixel_cache_count && std::memcmp(pixel_cache, pixels, count) == 0 &&
       std::memcmp(palette_cache, palette, entries * 4) == 0)
     return false;
   if (count != pixel_cache_count) {
@@ -194,11 +196,11 @@ __attribute__((no_sanitize("thread"))) bool draw_palette_image(ImageRecord* im, 
     pixel_cache = static_cast<uint8_t*>(std::malloc(count + 1));
     pixel_cache_count = pixel_cache != nullptr ? count : 0;
   }
-  if (pixel_cache != nullptr) std::memcpy(pixel_cache, im->pixels, count);
+  if (pixel_cache != nullptr) std::memcpy(pixel_cache, pixels, count);
   std::memcpy(palette_cache, palette, entries * 4);
   int32_t w = im->width, h = im->height;
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* row = im->pixels + static_cast<size_t>(y) * w;
+    const uint8_t* row = pixels + static_cast<size_t>(y) * w;
     for (int32_t copy = 0; copy < zoom_y; ++copy) {
       uint32_t* out = t.pixels + static_cast<size_t>(origin_y + y * zoom_y + copy) * t.pitch + origin_x;
       for (int32_t x = 0; x < w; ++x) {
@@ -430,7 +432,7 @@ void display_frame() {
   display_lock_grant();
   ImageRecord* im = display_image.load(std::memory_order_acquire);
   if (window_hidden.load(RELAXED) || display_lock.load(std::memory_order_acquire) != 0 || im == nullptr ||
-      !im->valid || im->pixels == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+      !im->valid || shown_pixels(im) == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     end_frame();
     return;
   }

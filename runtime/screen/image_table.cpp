@@ -245,9 +245,10 @@ uint32_t create_image(int32_t width, int32_t height, uint32_t mode) {
 
 void discard_image(uint32_t slot) {
   ImageRecord* im = image_record(slot);
-  if (im->flags & OWNS_PIXELS) free(im->pixels);
+  if (im->flags & OWNS_PIXELS) free(im->pixel_block != nullptr ? im->pixel_block : im->pixels);
   if (im->flags & OWNS_PALETTE) free(im->palette);
   im->pixels = nullptr;
+  im->pixel_block = nullptr;
   im->palette = nullptr;
   if (slot == console_index) console_index = 0;
   release_image_slot(slot);
@@ -428,6 +429,8 @@ ImageHandle copy_image(ImageHandle handle, bool handle_given) {
   im->lock_id = 0;
   im->flags &= ~(SCREEN_PAGE | OWNS_PIXELS | OWNS_PALETTE);
   im->pixels = nullptr;
+  im->pixel_block = nullptr;
+  im->pixel_block_bytes = 0;
   im->palette = nullptr;
   size_t bytes = static_cast<size_t>(from->width) * from->height * from->bytes_per_pixel;
   im->pixels = static_cast<uint8_t*>(malloc(bytes));

@@ -50,6 +50,11 @@ struct ImageRecord {
   float scale_x, scale_y, offset_x, offset_y;
   float window_x1, window_y1, window_x2, window_y2;
   double draw_angle, draw_scale;
+  // Text that scrolls a large graphics image slides its rows up inside a
+  // block bigger than the image (see row_slide.h): then pixels lies inside
+  // pixel_block, which is what is freed. Null while pixels is the allocation.
+  uint8_t* pixel_block;
+  size_t pixel_block_bytes;
 };
 
 // Records live in blocks of IMAGE_TABLE_STEP that never move once made, so a

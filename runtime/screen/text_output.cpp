@@ -9,6 +9,7 @@
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/glyph_render.h"
 #include "runtime/screen/printer_page.h"
+#include "runtime/screen/row_slide.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/text/basic_string.h"
@@ -54,11 +55,13 @@ void scroll_window() {
   }
   size_t h = static_cast<size_t>(font_table[im->font].height);
   size_t row_bytes = static_cast<size_t>(im->width) * im->bytes_per_pixel;
-  uint8_t* base = im->pixels;
-  if (bottom > top)
+  // A large image slides its rows instead of moving the whole window.
+  if (bottom > top && !slide_rows_up(im, (top - 1) * h, bottom * h, h)) {
+    uint8_t* base = im->pixels;
     memmove(base + (top - 1) * h * row_bytes, base + top * h * row_bytes,
             (bottom - top) * h * row_bytes);
-  uint8_t* last = base + (bottom - 1) * h * row_bytes;
+  }
+  uint8_t* last = im->pixels + (bottom - 1) * h * row_bytes;
   if (im->bytes_per_pixel == 1) {
     memset(last, static_cast<int>(im->background & im->colour_mask), h * row_bytes);
   } else {

@@ -16,6 +16,9 @@
 #include "runtime/screen/display_lock.h"
 #include "runtime/screen/display_window.h"
 #include "runtime/screen/font_table.h"
+#include "runtime/screen/text_cursor.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/graphics/point_statements.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -297,6 +300,71 @@ TEST_F(DisplayFrame, WindowOperationsWithoutAWindowManager) {
   display_now();
   EXPECT_EQ(display_enabled.load(), 0);
   display_enabled.store(1);
+}
+
+}  // namespace
+
+namespace {
+
+// Text that scrolls a large screen gives the same pixels as the same lines
+// placed without scrolling, whatever the text window (rows above and below it
+// keep their contents), through many scrolls (so that the image moves back to
+// the start of its storage several times); drawing after the scrolls lands in
+// place, and the window shows exactly the image.
+TEST_F(DisplayFrame, ScrollingALargeScreenGivesTheSamePixelsAsPlacingTheLines) {
+  struct Window { int top, bottom; } windows[] = {{1, 36}, {3, 20}, {1, 37}, {30, 37}};
+  auto line = [](int i) { return "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), '#'); };
+  const int lines = 400;
+  for (const Window& w : windows) {
+    SCOPED_TRACE(std::to_string(w.top) + " to " + std::to_string(w.bottom));
+    // The same screen twice: text outside the window, then the window set.
+    auto prepare = [&]() {
+      ImageHandle h = new_image(1060, 600, 32, true);
+      screen_select(h, 0, 0, 0, 0, 1);
+      ASSERT_EQ(image_text_rows(dest_image), 37);
+      dest_image->foreground = 0xFFFFFF00u;
+      dest_image->background = 0xFF102030u;
+      clear_screen(0, 0, 0);
+      if (w.top > 1) {
+        locate_cursor(1, 1, 0, 0, 0, 3);
+        print_string(text("above the window"), false);
+      }
+      if (w.bottom < 37) {
+        locate_cursor(37, 1, 0, 0, 0, 3);
+        print_string(text("the last row"), false);
+      }
+      view_print(w.top, w.bottom, true);
+    };
+    prepare();
+    for (int i = 0; i < lines; ++i) print_string(text(line(i)), true);
+    EXPECT_NE(dest_image->pixel_block, nullptr) << "the rows slid inside a larger block";
+    pset_point(5, 5, 0xFFFF0000u, 2);
+    display_frame();
+    const auto* pixels = reinterpret_cast<const uint32_t*>(dest_image->pixels);
+    std::vector<uint32_t> scrolled(pixels, pixels + 1060 * 600);
+    int mismatches = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 1060; ++x)
+        if (shown(x, y) != (scrolled[y * 1060 + x] & 0xFFFFFF)) ++mismatches;
+    EXPECT_EQ(mismatches, 0) << "the window shows the image";
+
+    // The window's rows hold the last lines and, at its bottom, the empty
+    // row that the last new line left.
+    prepare();
+    const int rows = w.bottom - w.top + 1;
+    for (int r = 0; r < rows - 1; ++r) {
+      locate_cursor(w.top + r, 1, 0, 0, 0, 3);
+      print_string(text(line(lines - (rows - 1) + r)), false);
+    }
+    pset_point(5, 5, 0xFFFF0000u, 2);
+    pixels = reinterpret_cast<const uint32_t*>(dest_image->pixels);
+    int differing = 0;
+    for (int i = 0; i < 1060 * 600; ++i)
+      if (pixels[i] != scrolled[i]) ++differing;
+    EXPECT_EQ(differing, 0);
+    screen_select(0, 0, 0, 0, 0, 1);
+    free_user_images();
+  }
 }
 
 }  // namespace
