@@ -80,3 +80,6 @@
 #include "runtime/graphics/circle_statement.h"
 #include "runtime/graphics/paint_statement.h"
 #include "runtime/graphics/draw_statement.h"
+
+// The input-method layer's exported interface (for a host or a driver).
+#include "imelayer/input_method.h"

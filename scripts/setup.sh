@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps imagemagick
   sox libsox-fmt-base
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
 )
 missing=()
 for p in "${packages[@]}"; do

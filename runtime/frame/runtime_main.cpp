@@ -18,6 +18,7 @@
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/input_method_pass.h"
 #include "runtime/frame/key_buffer.h"
 #include "runtime/frame/program_end.h"
 #include "runtime/frame/startup_hooks.h"
@@ -29,13 +30,10 @@
 #include "runtime/text/basic_string.h"
 #include "runtime/text/static_arena.h"
 
-SDL_Surface* composition_surface = nullptr;
-const char* fallback_font_paths[4] = {};
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr uint32_t IDLE_TIMER_SLEEP_MS = 10;
-std::string fallback_font_storage[4];
 
 int program_thread_main(void*) {
   program_entry();
@@ -106,19 +104,6 @@ void set_window_icon() {
   }
   SDL_WM_SetIcon(icon, nullptr);
   SDL_FreeSurface(icon);
-}
-
-void prepare_fallback_fonts() {
-  const char* windir = std::getenv("WinDir");
-  std::string system = windir == nullptr ? "" : windir;
-  const char* names[4] = {"cyberbit.ttf", "\\fonts\\cyberbit.ttf", "\\fonts\\arialuni.ttf",
-                          "\\fonts\\msmincho.ttf"};
-  for (int i = 0; i < 4; ++i) {
-    // Each path carries a trailing NUL character of its own.
-    fallback_font_storage[i] = i == 0 ? std::string(names[i]) : system + names[i];
-    fallback_font_storage[i].push_back('\0');
-    fallback_font_paths[i] = fallback_font_storage[i].c_str();
-  }
 }
 
 void write_bios_ticks() {
@@ -267,14 +252,15 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   std::atexit(TTF_Quit);
   keyboard_seed();
 
-  composition_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 2048, 32, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
-  if (composition_surface == nullptr) end_process(EXIT_COMPOSITION_SURFACE);
-  if (input_method_startup_hook != nullptr && !input_method_startup_hook()) end_process(EXIT_INPUT_METHOD);
-  prepare_fallback_fonts();
+  // Key translation gives characters from here on; the input-method layer
+  // keeps it so when it quits or fails.
+  SDL_EnableUNICODE(1);
+  bool surface_failed = false;
+  if (!input_method_startup(&surface_failed))
+    end_process(surface_failed ? EXIT_COMPOSITION_SURFACE : EXIT_INPUT_METHOD);
 
   SDL_EnableKeyRepeat(500, 30);
   key_repeat_enabled.store(1, RELAXED);
-  SDL_EnableUNICODE(1);
   low_memory[0x41A] = 30;
   low_memory[0x41B] = 0;
   low_memory[0x41C] = 30;

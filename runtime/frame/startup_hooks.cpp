@@ -3,5 +3,4 @@
 
 #include "runtime/sound/play_queue.h"
 
-bool (*input_method_startup_hook)() = nullptr;
 void (*play_queue_service_hook)() = sound_main_loop_step;

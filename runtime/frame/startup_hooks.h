@@ -3,10 +3,5 @@
 // initialiser or from its own init function); the sound step is set from the
 // start.
 #pragma once
-#include <SDL/SDL.h>
 
-extern bool (*input_method_startup_hook)();
 extern void (*play_queue_service_hook)();
-
-extern SDL_Surface* composition_surface;
-extern const char* fallback_font_paths[4];

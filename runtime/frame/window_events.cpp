@@ -4,6 +4,7 @@
 
 #include "platform/key_state.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/input_method_pass.h"
 #include "runtime/frame/key_press.h"
 #include "runtime/frame/runtime_main.h"
 #include "runtime/frame/window_events_mouse.h"
@@ -263,6 +264,7 @@ void keyboard_seed() {
 
 void window_event_step() {
   follow_focus();
+  input_method_pass();
   // The lock states cost two round trips to the X server: read them on every
   // fourth step (about 8 times a second), enough to follow a lock key
   // changed outside the window.

@@ -8,6 +8,7 @@
 
 #include "platform/window_placement.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/input_method_pass.h"
 #include "runtime/frame/key_buffer.h"
 #include "runtime/frame/window_events_mouse.h"
 #include "runtime/screen/display_lock.h"
@@ -496,9 +497,19 @@ void display_frame() {
   }
   if (present && convert_buffer != nullptr) present_converted();
   if (SDL_MUSTLOCK(window_surface)) SDL_UnlockSurface(window_surface);
+  // The input method's composition line, at the top right; the next frame
+  // draws everything again, so the line goes when the composition ends.
+  bool composition_shown = composition_width > 0 && composition_surface != nullptr;
+  if (composition_shown) {
+    int32_t width = composition_width < window_surface->w ? composition_width : window_surface->w;
+    SDL_Rect from = {0, 0, static_cast<Uint16>(width), 32};
+    SDL_Rect to = {static_cast<Sint16>(window_surface->w - width), 0, 0, 0};
+    SDL_BlitSurface(composition_surface, &from, window_surface, &to);
+    present = true;
+  }
   if (present) {
     SDL_UpdateRect(window_surface, 0, 0, 0, 0);
-    frame_valid = 1;
+    frame_valid = composition_shown ? 0 : 1;
   }
   end_frame();
 }
