@@ -446,11 +446,6 @@ int64_t device_read_ahead(int32_t stream, const uint8_t** bytes) {
   return s.buffer_fill - s.buffer_index;
 }
 
-void device_consume(int32_t stream, uint32_t n) {
-  StreamRecord& s = record(stream);
-  s.buffer_index += n;
-  s.position += n;
-}
 
 int32_t device_next_byte(int32_t stream, int32_t* code) {
   if (!valid(stream)) {

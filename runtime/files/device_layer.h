@@ -50,6 +50,6 @@ int32_t device_next_byte(int32_t stream, int32_t* code);
 // serial ports too, which cannot seek).
 void device_put_back(int32_t stream);
 // Read-ahead bytes at hand: a pointer to them and their count (refilled when
-// empty); 0 at the end, a negative code on failure. device_consume takes n.
+// empty); 0 at the end, a negative code on failure. stream_consume
+// (runtime/files/stream_table.h) takes them.
 int64_t device_read_ahead(int32_t stream, const uint8_t** bytes);
-void device_consume(int32_t stream, uint32_t n);

@@ -25,6 +25,23 @@ const uint8_t LINE_END[2] = {'\r', '\n'};
 
 StreamRecord& record(int32_t stream) { return stream_table[static_cast<size_t>(stream)]; }
 
+// Index of the first CR, LF or Ctrl-Z in bytes[0 .. count), or count: eight
+// bytes at a time (a byte equal to c makes (x ^ c*ones) hold a zero byte).
+uint32_t line_end_index(const uint8_t* bytes, uint32_t count) {
+  constexpr uint64_t ONES = 0x0101010101010101ull;
+  constexpr uint64_t HIGHS = 0x8080808080808080ull;
+  auto zero_byte = [](uint64_t x) { return (x - ONES) & ~x & HIGHS; };
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, bytes + i, 8);
+    uint64_t found = zero_byte(x ^ (ONES * '\r')) | zero_byte(x ^ (ONES * '\n')) | zero_byte(x ^ (ONES * 26));
+    if (found != 0) break;
+  }
+  while (i < count && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != 26) ++i;
+  return i;
+}
+
 bool no_net_layer() {
   if (net_stream_calls != nullptr) return false;
   raise_error(ERR_BAD_FILE_NUMBER);
@@ -175,17 +192,25 @@ void file_line_input(int32_t number, BasicString* variable) {
   int32_t end = -1;
   const uint8_t* line = nullptr;
   uint32_t line_length = 0;
+  const uint8_t* end_at = nullptr;  // the line end in the read-ahead
+  uint32_t after_end = 0;           // bytes at hand after it
+  StreamRecord& s = record(stream);
   for (;;) {
     const uint8_t* bytes = nullptr;
-    int64_t n = device_read_ahead(stream, &bytes);
+    int64_t n;
+    if (s.buffer_state == BUFFER_READ && s.buffer_index < s.buffer_fill) {
+      bytes = s.buffer + s.buffer_index;
+      n = s.buffer_fill - s.buffer_index;
+    } else {
+      n = device_read_ahead(stream, &bytes);
+    }
     if (n < 0) {
       raise_transfer_error(static_cast<int32_t>(n));
       return;
     }
     if (n == 0) break;
-    uint32_t i = 0;
     auto count = static_cast<uint32_t>(n);
-    while (i < count && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != 26) ++i;
+    uint32_t i = line_end_index(bytes, count);
     if (!started && i < count && bytes[i] == 26 && i == 0) {
       int32_t code = 0;
       device_next_byte(stream, &code);  // marks the end
@@ -198,7 +223,7 @@ void file_line_input(int32_t number, BasicString* variable) {
     }
     if (i == count) {
       longer.append(reinterpret_cast<const char*>(bytes), i);
-      device_consume(stream, i);
+      stream_consume(s, i);
       continue;
     }
     if (longer.empty()) {
@@ -206,9 +231,11 @@ void file_line_input(int32_t number, BasicString* variable) {
       line_length = i;
     } else {
       longer.append(reinterpret_cast<const char*>(bytes), i);
-      device_consume(stream, i);
+      stream_consume(s, i);
     }
     end = bytes[i];
+    end_at = bytes + i;
+    after_end = count - i - 1;
     break;
   }
   if (!started) {
@@ -216,19 +243,20 @@ void file_line_input(int32_t number, BasicString* variable) {
     raise_error(ERR_PAST_END);
     return;
   }
-  uint32_t mark = temp_count;
-  BasicString* value;
-  if (line != nullptr) {
-    value = string_new(line_length, true);
-    if (line_length > 0) std::memcpy(value->data, line, line_length);
-    device_consume(stream, line_length);
-  } else {
-    value = string_new(static_cast<int64_t>(longer.size()), true);
-    if (!error_pending() && !longer.empty()) std::memcpy(value->data, longer.data(), longer.size());
-  }
-  if (!error_pending()) string_assign(variable, value);
-  free_temporaries(mark, 0);
-  if (end == '\r' || end == '\n') {
+  // The variable takes the bytes straight from a descriptor of its own over
+  // them: no temporary string.
+  BasicString source{};
+  source.borrowed = 1;
+  source.data = line != nullptr ? const_cast<uint8_t*>(line) : reinterpret_cast<uint8_t*>(longer.data());
+  source.length = static_cast<int32_t>(line != nullptr ? line_length : longer.size());
+  string_assign(variable, &source);
+  if (line != nullptr) stream_consume(s, line_length);
+  if ((end == '\r' || end == '\n') && after_end > 0) {
+    // The whole line end is at hand: CR LF and LF CR are one end.
+    int32_t second = end_at[1];
+    bool pair = (end == '\r' && second == '\n') || (end == '\n' && second == '\r');
+    stream_consume(s, pair ? 2 : 1);
+  } else if (end == '\r' || end == '\n') {
     int32_t code = 0;
     device_next_byte(stream, &code);
     field_finish_line_end(stream_source(stream), end);

@@ -86,3 +86,8 @@ inline int32_t stream_of_number(int32_t number) {
 // Binds a number (1 .. FILE_NUMBER_LIMIT) to a stream, growing the table to it.
 void bind_file_number(int32_t number, int32_t stream);
 inline bool stream_is_serial(const StreamRecord& s) { return s.com_port != 0; }
+// Takes n bytes of the read-ahead.
+inline void stream_consume(StreamRecord& s, uint32_t n) {
+  s.buffer_index += n;
+  s.position += n;
+}
