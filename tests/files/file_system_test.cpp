@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+
 #include "runtime/files/file_system_statements.h"
 #include "tests/files/files_fixture.h"
+#include "tests/screen/screen_fixture.h"
 
 namespace {
 using FileSystemTest = FilesTest;
@@ -88,5 +91,45 @@ TEST(FilesEntry, EightThreeLayout) {
       {"a-long-file-name.text", false, "A-LONG-FILE-NAME.TEXT      "},
   };
   for (const Case& c : cases) EXPECT_EQ(files_entry(c.name, c.directory), c.entry) << c.name;
+}
+}  // namespace
+
+namespace {
+class FilesListing : public ScreenTest {
+ protected:
+  std::string row_text(int row) {
+    std::string s;
+    for (int column = 1; column <= 80; ++column) s.push_back(static_cast<char>(cell(dest_image, row, column) & 0xFF));
+    return s;
+  }
+};
+
+TEST_F(FilesListing, DirectoryLineEntriesAndFreeSpace) {
+  char pattern[] = "/tmp/files_list_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string folder = pattern;
+  ASSERT_EQ(mkdir((folder + "/docs").c_str(), 0777), 0);
+  FILE* f = std::fopen((folder + "/readme.txt").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  list_files(text(folder + "\\"), true);
+  EXPECT_EQ(pending_error(), 0u);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  std::string current = here;
+  for (char& c : current) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(row_text(1).substr(0, current.size() + 1), current + " ");
+  std::string entries = row_text(2);
+  for (const char* entry : {"DOCS        <DIR> ", "README  .TXT      ", "        .   <DIR> ", "        ..  <DIR> "})
+    EXPECT_NE(entries.find(entry), std::string::npos) << entry;
+  std::string free_line = row_text(3);
+  EXPECT_EQ(free_line[0], ' ');
+  EXPECT_NE(free_line.find(" Bytes free"), std::string::npos) << free_line;
+  list_files(text(folder + "/*.none"), true);
+  EXPECT_EQ(pending_error(), 53u);
+  EXPECT_EQ(row_text(4).substr(0, current.size()), current) << "the directory line comes first";
+  clear_error();
+  std::string command = "rm -rf '" + folder + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 }  // namespace
