@@ -73,14 +73,26 @@ void inherit_from_dest(uint32_t slot) {
   im->print_mode = from->print_mode;
 }
 
-// Path of 32-bit results: the converted pixels row for row.
-uint32_t load_32(const SDL_Surface* converted) {
-  uint32_t slot = create_image(converted->w, converted->h, 32);
+// A picture of more than 8 bits as a 32-bit image: converted straight into
+// the image's storage, as SDL_ConvertSurface converts (alpha channels
+// copied, colour-keyed pixels left transparent, others opaque).
+uint32_t load_32(SDL_Surface* picture) {
+  uint32_t slot = create_image(picture->w, picture->h, 32);
   if (slot == 0) return 0;
   ImageRecord* im = image_record(slot);
-  size_t row = static_cast<size_t>(converted->w) * 4;
-  for (int32_t y = 0; y < converted->h; ++y)
-    std::memcpy(im->pixels + y * row, surface_row32(converted, y), row);
+  SDL_Surface* target = SDL_CreateRGBSurfaceFrom(im->pixels, picture->w, picture->h, 32, picture->w * 4, 0xFF0000,
+                                                 0xFF00, 0xFF, 0xFF000000u);
+  if (target == nullptr) {
+    discard_image(slot);
+    return 0;
+  }
+  SDL_SetAlpha(picture, 0, SDL_ALPHA_OPAQUE);
+  int failed = SDL_BlitSurface(picture, nullptr, target, nullptr);
+  SDL_FreeSurface(target);
+  if (failed != 0) {
+    discard_image(slot);
+    return 0;
+  }
   return slot;
 }
 
@@ -253,10 +265,12 @@ uint32_t load_image_file(const char* name, int32_t mode) {
       slot = load_indexed_32(picture);
     else
       slot = load_indexed(picture, mode == 256);
+  } else if (to_32) {
+    slot = load_32(picture);
   } else if (mode != 256) {
     SDL_Surface* converted = SDL_ConvertSurface(picture, const_cast<SDL_PixelFormat*>(format), SDL_SWSURFACE);
     if (converted != nullptr) {
-      slot = to_32 ? load_32(converted) : match_true_colour(converted);
+      slot = match_true_colour(converted);
       SDL_FreeSurface(converted);
     }
   }
