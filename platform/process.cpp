@@ -28,8 +28,10 @@ bool platform_shell_available() { return access("/bin/sh", X_OK) == 0; }
 int32_t platform_spawn(const char* path, const char* const* argv, bool hidden) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  bool ready = true;
-  if (hidden) {
+  // The child gets the standard streams only: no file, socket or window
+  // connection of this process stays open in it.
+  bool ready = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+  if (ready && hidden) {
     ready = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
             posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0 &&
             posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0;

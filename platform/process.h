@@ -6,7 +6,8 @@
 bool platform_shell_available();
 
 // Starts the program at path with the argument vector argv (argv[0] first,
-// a null pointer last) and this process's environment, without a shell.
+// a null pointer last) and this process's environment, without a shell;
+// only the standard streams are handed on.
 // hidden: the child's standard streams go to /dev/null. Gives the child's
 // process id, or -1 when it could not be started.
 int32_t platform_spawn(const char* path, const char* const* argv, bool hidden);

@@ -13,7 +13,7 @@
 #include "platform/process.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
-#include "runtime/frame/runtime_main.h"
+#include "runtime/frame/program_thread.h"
 #include "runtime/host/chain_state.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/timer_seconds.h"

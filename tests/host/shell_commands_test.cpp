@@ -3,6 +3,7 @@
 #include "runtime/host/shell_commands.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +132,15 @@ TEST_F(ShellTest, FlagIsSetWhileAWaitedCommandRuns) {
   std::ofstream(go).put('x');
   program.join();
   EXPECT_EQ(external_command_running.load(), 0);
+}
+
+// Files and sockets of the program stay out of the command.
+TEST_F(ShellTest, OnlyTheStandardStreamsReachACommand) {
+  int fd = open(file("open").c_str(), O_CREAT | O_WRONLY, 0600);  // inheritable
+  ASSERT_GE(fd, 3);
+  std::string probe = "[ -e /proc/$$/fd/" + std::to_string(fd) + " ] && exit 1; [ -e /proc/$$/fd/1 ] || exit 2; exit 0";
+  EXPECT_EQ(shell_function(text(probe)), 0);
+  close(fd);
 }
 
 // The no-wait forms return while the command goes on, and the ended command
