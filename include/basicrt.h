@@ -50,6 +50,8 @@
 #include "runtime/screen/image_loading.h"
 #include "runtime/screen/image_properties.h"
 #include "runtime/screen/colour_values.h"
+#include "runtime/screen/colour_statement.h"
+#include "runtime/screen/width_statement.h"
 
 // Keyboard input.
 #include "runtime/input/character_input.h"
