@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "runtime/sound/music_stream.h"
 #include "runtime/sound/sound_handles.h"
