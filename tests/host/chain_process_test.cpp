@@ -143,14 +143,24 @@ TEST_F(ChainWindow, ChainedProgramShowsTheSameScreen) {
         ASSERT_TRUE(wait_for_text(out, "ready"));
         std::string first = wait_for_window(server.display, "^Chain First$");
         ASSERT_FALSE(first.empty());
-        platform_sleep_ms(400);  // a few frames: the window shows the finished screen
-        before = window_screenshot(server.display, first);
+        // The finished screen: two screenshots alike, some frames apart.
+        Screenshot last;
+        for (int i = 0; i < 25; ++i) {
+          platform_sleep_ms(200);
+          before = window_screenshot(server.display, first);
+          if (before.width > 0 && before.rgb == last.rgb) break;
+          last = before;
+        }
         shell(x("xdotool windowfocus --sync " + first + " key space"));
         ASSERT_TRUE(wait_for_text(out, "folder "));
         std::string second = wait_for_window(server.display, "^Chain Second$");
         ASSERT_FALSE(second.empty());
-        platform_sleep_ms(400);
-        after = window_screenshot(server.display, second);
+        // The chained window shows the same pixels once its first frames are drawn.
+        for (int i = 0; i < 25; ++i) {
+          platform_sleep_ms(200);
+          after = window_screenshot(server.display, second);
+          if (after.width > 0 && after.rgb == before.rgb) break;
+        }
         shell(x("xdotool windowfocus --sync " + second + " key space"));
       });
   EXPECT_EQ(r.status, 0) << r.errors;

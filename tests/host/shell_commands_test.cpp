@@ -225,8 +225,10 @@ TEST_F(ShellWindow, CommandsRunWithTheWindowOutOfFullScreen) {
       "shell_probe", {"fullscreen", "xwininfo -name 'Shell Probe' > " + during}, {"DISPLAY=" + server.display}, 60,
       [&](pid_t, const std::string& out) {
         ASSERT_TRUE(wait_for_text(out, "after shell"));
-        platform_sleep_ms(300);
-        shell(x("xwininfo -name 'Shell Probe'"), &after);
+        for (int i = 0; i < 25 && after.find("Width: 1280") == std::string::npos; ++i) {
+          platform_sleep_ms(200);
+          shell(x("xwininfo -name 'Shell Probe'"), &after);
+        }
         std::string id = wait_for_window(server.display, "^Shell Probe$");
         shell(x("xdotool windowfocus --sync " + id + " key space"));
       });
