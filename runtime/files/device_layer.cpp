@@ -260,11 +260,6 @@ int32_t device_seek(int32_t stream, int64_t offset) {
   return 0;
 }
 
-int64_t device_position(int32_t stream) {
-  if (!valid(stream)) return DEVICE_NOT_OPEN;
-  return static_cast<int64_t>(record(stream).position);
-}
-
 int64_t device_size(int32_t stream) {
   if (!valid(stream)) return DEVICE_NOT_OPEN;
   StreamRecord& s = record(stream);
@@ -375,11 +370,6 @@ int32_t device_at_end(int32_t stream) {
   int64_t size = device_size(stream);
   if (size < 0) return static_cast<int32_t>(size);
   return record(stream).position >= static_cast<uint64_t>(size) ? 1 : 0;
-}
-
-int32_t device_eof_flag(int32_t stream) {
-  if (!valid(stream)) return DEVICE_NOT_OPEN;
-  return record(stream).at_eof;
 }
 
 int32_t device_lock(int32_t stream, int64_t offset, int64_t last) {

@@ -25,7 +25,6 @@ constexpr int32_t DEVICE_BAD_NAME = -11;       // bad serial-port name or option
 int32_t device_open(const uint8_t* name, size_t length, uint32_t access, uint32_t lock, uint32_t disposition);
 int32_t device_close(int32_t stream);
 int32_t device_seek(int32_t stream, int64_t offset);
-int64_t device_position(int32_t stream);
 int64_t device_size(int32_t stream);
 // offset -1: the current position. A short read fills the rest with zeros,
 // sets at_eof and gives DEVICE_END_OF_FILE; device_bytes_read() tells how
@@ -33,8 +32,8 @@ int64_t device_size(int32_t stream);
 int32_t device_read(int32_t stream, int64_t offset, uint8_t* buffer, int64_t count);
 int32_t device_write(int32_t stream, int64_t offset, const uint8_t* data, int64_t count);
 int64_t device_bytes_read();
+// 1 when the position has reached the size.
 int32_t device_at_end(int32_t stream);
-int32_t device_eof_flag(int32_t stream);
 // last -1: to the end of the file (and beyond).
 int32_t device_lock(int32_t stream, int64_t offset, int64_t last);
 int32_t device_unlock(int32_t stream, int64_t offset, int64_t last);

@@ -145,6 +145,28 @@ TEST_F(OpenTest, EofLocLofAndSeek) {
   EXPECT_EQ(take_error(), 52u) << "a TCP/IP number without the net layer";
 }
 
+TEST_F(OpenTest, RawTransfersByNumber) {
+  file_open(name("b"), BINARY, 0, 0, 1, 0, false);
+  file_write_bytes(1, 2, reinterpret_cast<const uint8_t*>("xyz"), 3);
+  file_write_bytes(1, -1, reinterpret_cast<const uint8_t*>("!"), 1);
+  uint8_t buffer[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  file_read_bytes(1, 0, buffer, 8);
+  EXPECT_EQ(take_error(), 0u) << "a short read is no error";
+  EXPECT_EQ(file_bytes_read(), 6);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 8), std::string("\0\0xyz!\0\0", 8));
+  file_read_bytes(1, -5, buffer, 1);
+  EXPECT_EQ(take_error(), 5u);
+  write("t", "ab");
+  file_open(name("t"), INPUT, 0, 0, 2, 0, false);
+  file_write_bytes(2, -1, buffer, 1);
+  EXPECT_EQ(take_error(), 75u);
+  EXPECT_EQ(file_read_char(2), 'a');
+  EXPECT_EQ(file_read_char(2), 'b');
+  EXPECT_EQ(file_read_char(2), -1);
+  EXPECT_EQ(file_read_char(3), -2);
+  EXPECT_EQ(take_error(), 52u);
+}
+
 TEST_F(OpenTest, SharingBetweenOpensOfOneFile) {
   struct Case {
     int32_t first_lock, second_mode, second_access, second_lock;

@@ -119,6 +119,23 @@ TEST_F(SequentialTest, InputFieldsFollowTheFieldRules) {
   }
 }
 
+// INPUT #1, N%, A$ as translated code writes it, ended by file_input_end.
+TEST_F(SequentialTest, AnInputStatementOfTwoVariables) {
+  write("in", "5,five\r\n");
+  file_open(name("in"), INPUT, 0, 0, 1, 0, false);
+  int16_t n = 0;
+  BasicString* a = string_new(0, true);
+  n = static_cast<int16_t>(file_input_integer(1, INT16));
+  file_input_string(1, a);
+  file_input_end(1);
+  EXPECT_EQ(take_error(), 0u);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(text_of(a), "five");
+  EXPECT_EQ(file_eof(1), -1);
+  file_input_end(-2);
+  EXPECT_EQ(take_error(), 0u) << "the end of a statement asks nothing without a net layer";
+}
+
 TEST_F(SequentialTest, LineInputTakesEachKindOfLineEnd) {
   write("in", "crlf\r\nlf\nlfcr\n\rcr\r\r\nlast");
   file_open(name("in"), INPUT, 0, 0, 1, 0, false);
