@@ -57,6 +57,9 @@ void probe_program() {
   } else if (scenario == "beep") {
     BASIC_STATEMENT(40, beep_statement());
     BASIC_STATEMENT(50, sound_statement(0, 1));
+  } else if (scenario == "bell") {
+    BASIC_STATEMENT(55, print_string(text("\a"), false));
+    BASIC_STATEMENT(56, sound_statement(0, 1));
   } else if (scenario == "no-device") {
     BASIC_STATEMENT(60, beep_statement());
     BASIC_STATEMENT(70, print_string(text("\a"), true));

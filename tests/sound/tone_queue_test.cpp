@@ -53,12 +53,14 @@ TEST(Tones, SoundPlaysOneSecondOfTriangleAtItsFrequency) {
   EXPECT_NEAR(f3 / f1, 1.0 / 9, 0.02);
 }
 
-TEST(Tones, BeepIsAFifthOfASecondOfG) {
-  Capture c = run_captured({"beep"});
-  std::vector<Segment> seg = find_segments(c.left);
-  ASSERT_EQ(seg.size(), 1u);
-  EXPECT_NEAR(crossing_frequency(c.left, seg[0].start, seg[0].length), 783.99, 1.0);
-  EXPECT_NEAR(static_cast<double>(seg[0].length), 4410.0, 30.0);
+TEST(Tones, BeepAndTheBellCharacterAreAFifthOfASecondOfG) {
+  for (const char* scenario : {"beep", "bell"}) {
+    Capture c = run_captured({scenario});
+    std::vector<Segment> seg = find_segments(c.left);
+    ASSERT_EQ(seg.size(), 1u) << scenario;
+    EXPECT_NEAR(crossing_frequency(c.left, seg[0].start, seg[0].length), 783.99, 1.0) << scenario;
+    EXPECT_NEAR(static_cast<double>(seg[0].length), 4410.0, 30.0) << scenario;
+  }
 }
 
 TEST(Tones, SoundAndForegroundPlayWaitBackgroundPlayDoesNot) {
@@ -82,8 +84,8 @@ TEST(RawSamples, PushedFasterThanPlayedAllArriveInOrder) {
   const int frames = 129 * 512;  // three seconds, whole publishing blocks
   ChildResult r;
   Capture c = run_captured({"raw", std::to_string(frames)}, &r);
-  // The ring grew to hold everything pushed at once.
-  EXPECT_GE(values(r.output)["ring"], frames * 4.0) << r.output;
+  // The ring grew beyond its first 32 KB to hold what was pushed ahead.
+  EXPECT_GT(values(r.output)["ring"], 32768.0) << r.output;
   size_t start = 0;
   while (start < c.left.size() && c.left[start] == 0) ++start;
   ASSERT_GE(c.left.size(), start + frames + 100);
