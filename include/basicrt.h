@@ -17,12 +17,16 @@
 //   int main(int argc, char** argv) { return runtime_main(argc, argv, program); }
 #pragma once
 
-// The frame: the program's entry, the statement check, errors, events, END.
+// The frame: the program's entry, the statement check, errors and their
+// handler, GOSUB and RETURN, event routines, END.
 #include "runtime/frame/runtime_main.h"
 #include "runtime/frame/statement_check.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/timer_statements.h"
+#include "runtime/frame/error_trap.h"
+#include "runtime/frame/return_stack.h"
+#include "runtime/frame/event_routines.h"
 #include "runtime/frame/program_end.h"
 #include "runtime/frame/environment.h"
 #include "runtime/frame/key_buffer.h"

@@ -6,6 +6,7 @@
 
 #include "platform/message_box.h"
 #include "platform/sleep.h"
+#include "runtime/frame/error_trap.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/program_thread.h"
@@ -52,6 +53,31 @@ bool critical_box(int32_t number, CriticalBox& box) {
 
 bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
 
+void handle_error() {
+  uint32_t number = error_state.error_number.load(RELAXED);
+  bool critical = number >= 300 && number <= 313;
+  if (error_state.handler_set && !error_state.in_handler && !critical) {
+    error_state.err_value = static_cast<int32_t>(number);
+    error_state.error_number.store(0, RELAXED);
+    error_state.erl_value = error_state.erl_source;
+    if (error_handler_present()) {
+      run_error_handler();
+      return;
+    }
+    // A handler flag without a handler routine: the entry's prologue ends
+    // the process.
+    error_state.handler_jump_requested = 1;
+    if (program_entry != nullptr) {
+      program_entry();
+    } else {
+      program_prologue();
+    }
+    return;
+  }
+  report_error(number);
+}
+}  // namespace
+
 void report_error(uint32_t number) {
   bool critical = number >= 300 && number <= 313;
   std::string text = "Line:" + std::to_string(static_cast<uint32_t>(error_state.error_line)) + "\n" +
@@ -73,27 +99,6 @@ void report_error(uint32_t number) {
   end_requested.store(1, RELAXED);
   program_thread_finish();
 }
-
-void handle_error() {
-  uint32_t number = error_state.error_number.load(RELAXED);
-  bool critical = number >= 300 && number <= 313;
-  if (error_state.handler_set && !error_state.in_handler && !critical) {
-    error_state.err_value = static_cast<int32_t>(number);
-    error_state.error_number.store(0, RELAXED);
-    error_state.erl_value = error_state.erl_source;
-    error_state.handler_jump_requested = 1;
-    // A program with handlers re-enters its entry here; without them the
-    // prologue ends the process.
-    if (program_entry != nullptr) {
-      program_entry();
-    } else {
-      program_prologue();
-    }
-    return;
-  }
-  report_error(number);
-}
-}  // namespace
 
 bool is_critical_error(int32_t number) {
   CriticalBox box;

@@ -26,6 +26,10 @@ inline bool error_pending() {
 void raise_error(int32_t number);
 void statement_event(int32_t line);
 
+// Reports an error with the dialog: Yes clears it and the program goes on,
+// No ends the program; a critical error ends the process after its box.
+void report_error(uint32_t number);
+
 // The message of an error number, or "Unprintable error".
 const char* error_message(uint32_t number);
 // Whether raise_error treats the number as critical (box, then the process ends).

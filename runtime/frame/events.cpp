@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "runtime/frame/errors.h"
+#include "runtime/frame/event_routines.h"
 #include "runtime/frame/frame_state.h"
 
 KeyEventRecord key_events[KEY_EVENT_COUNT];
@@ -13,7 +14,7 @@ DeviceRecord device_table[DEVICE_COUNT_MAX];
 int32_t device_count = 0;
 std::atomic<int32_t> key_event_running{0};
 std::atomic<int32_t> button_event_running{0};
-EventDispatch event_dispatch = nullptr;
+EventDispatch event_dispatch = run_event_routine;
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;

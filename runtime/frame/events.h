@@ -36,8 +36,10 @@ extern int32_t device_count;
 extern std::atomic<int32_t> key_event_running;
 extern std::atomic<int32_t> button_event_running;
 
-// The translated program's event routines: handler number and argument.
-// A program without event routines leaves it null.
+// The program's event-dispatch table: called with a dispatched record's
+// handler number and argument. It is the runtime's table of event routines
+// (run_event_routine, event_routines.h), which ON KEY and ON TIMER GOSUB fill;
+// a number that names no routine does nothing.
 using EventDispatch = void (*)(uint32_t handler, int64_t argument);
 extern EventDispatch event_dispatch;
 

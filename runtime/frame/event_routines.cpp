@@ -1,0 +1,136 @@
+// The event-dispatch table and the ON KEY / ON TIMER statements.
+#include "runtime/frame/event_routines.h"
+
+#include <SDL/SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "runtime/frame/errors.h"
+#include "runtime/frame/events.h"
+#include "runtime/frame/frame_state.h"
+#include "runtime/frame/return_stack.h"
+#include "runtime/frame/thread_handshake.h"
+
+namespace {
+constexpr auto RELAXED = std::memory_order_relaxed;
+constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
+constexpr int32_t ERROR_INVALID_HANDLE = 258;
+
+// Entry 0 stands for "no routine".
+std::vector<EventRoutine> routines{nullptr};
+// Routines running now (one per family at most), and the return-stack depth
+// below the first of them.
+int32_t running_routines = 0;
+uint32_t depth_below_routines = 0;
+
+bool valid_key(int32_t key) {
+  if (key >= 1 && key < KEY_EVENT_COUNT) return true;
+  raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
+  return false;
+}
+
+bool valid_timer(int32_t timer) {
+  if (timer >= 0 && timer < timer_count && timer_table[timer].used) return true;
+  raise_error(ERROR_INVALID_HANDLE);
+  return false;
+}
+
+// The main thread reads the key records while it translates keys: change
+// them while its loop is paused (directly before it runs).
+template <class Change>
+void change_key_records(Change&& change) {
+  bool serving = main_loop_running.load(RELAXED) != 0;
+  if (serving) suspend_main_loop();
+  change();
+  if (serving) resume_main_loop();
+}
+
+template <class Change>
+void change_timer_records(Change&& change) {
+  suspend_timer_thread();
+  change();
+  resume_timer_thread();
+}
+}  // namespace
+
+uint32_t event_routine_number(EventRoutine routine) {
+  if (routine == nullptr) return 0;
+  for (size_t i = 1; i < routines.size(); ++i) {
+    if (routines[i] == routine) return static_cast<uint32_t>(i);
+  }
+  routines.push_back(routine);
+  return static_cast<uint32_t>(routines.size() - 1);
+}
+
+void run_event_routine(uint32_t handler, int64_t) {
+  if (handler == 0 || handler >= routines.size()) return;
+  uint32_t depth = return_stack_depth;
+  if (running_routines++ == 0) depth_below_routines = depth;
+  return_stack_push_event();
+  routines[handler]();
+  --running_routines;
+  return_stack_trim(depth);
+}
+
+void event_routines_abandon() {
+  if (running_routines == 0) return;
+  return_stack_trim(depth_below_routines);
+  running_routines = 0;
+  key_event_running.store(0, RELAXED);
+  button_event_running.store(0, RELAXED);
+  for (int32_t i = 0; i < timer_count; ++i) {
+    int8_t running = 2;
+    timer_table[i].pending.compare_exchange_strong(running, 0, std::memory_order_release, RELAXED);
+  }
+}
+
+void on_key_gosub(int32_t key, EventRoutine routine) {
+  if (error_pending() || !valid_key(key)) return;
+  uint32_t number = event_routine_number(routine);
+  change_key_records([&] { key_events[key].handler = number; });
+}
+
+void key_event_state(int32_t key, int8_t state) {
+  if (error_pending() || !valid_key(key)) return;
+  KeyEventRecord& record = key_events[key];
+  change_key_records([&] {
+    record.state = state;
+    if (state == EVENT_OFF) record.pending.store(0, RELAXED);
+  });
+  // Presses remembered while the key was stopped are dispatched now.
+  if (state == EVENT_ON && record.pending.load(RELAXED) != 0) event_pending.store(1, RELAXED);
+}
+
+void on_timer_gosub(int32_t timer, double seconds, EventRoutine routine) {
+  if (error_pending() || !valid_timer(timer)) return;
+  if (!std::isfinite(seconds) || seconds <= 0) {
+    raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
+    return;
+  }
+  uint32_t number = event_routine_number(routine);
+  change_timer_records([&] {
+    TimerRecord& record = timer_table[timer];
+    record.handler = number;
+    record.interval = seconds;
+  });
+}
+
+void timer_event_state(int32_t timer, int8_t state) {
+  if (error_pending() || !valid_timer(timer)) return;
+  bool remembered = false;
+  change_timer_records([&] {
+    TimerRecord& record = timer_table[timer];
+    // Switched on from OFF, the first interval starts now, on the timer
+    // thread's clock; from STOP, an interval that ran out meanwhile fires at
+    // once.
+    if (state == EVENT_ON && record.state == EVENT_OFF) record.last_fired = SDL_GetTicks() * 0.001;
+    if (state == EVENT_OFF) {
+      int8_t pending = 1;
+      record.pending.compare_exchange_strong(pending, 0, RELAXED, RELAXED);
+    }
+    record.state = state;
+    remembered = state == EVENT_ON && record.pending.load(RELAXED) == 1;
+  });
+  if (remembered) event_pending.store(1, RELAXED);
+}
