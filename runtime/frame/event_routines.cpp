@@ -1,9 +1,6 @@
 // The event-dispatch table and the ON KEY / ON TIMER statements.
 #include "runtime/frame/event_routines.h"
 
-#include <SDL/SDL.h>
-
-#include <cmath>
 #include <vector>
 
 #include "runtime/frame/errors.h"
@@ -15,7 +12,6 @@
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
-constexpr int32_t ERROR_INVALID_HANDLE = 258;
 
 // Entry 0 stands for "no routine".
 std::vector<EventRoutine> routines{nullptr};
@@ -30,12 +26,6 @@ bool valid_key(int32_t key) {
   return false;
 }
 
-bool valid_timer(int32_t timer) {
-  if (timer >= 0 && timer < timer_count && timer_table[timer].used) return true;
-  raise_error(ERROR_INVALID_HANDLE);
-  return false;
-}
-
 // The main thread reads the key records while it translates keys: change
 // them while its loop is paused (directly before it runs).
 template <class Change>
@@ -44,13 +34,6 @@ void change_key_records(Change&& change) {
   if (serving) suspend_main_loop();
   change();
   if (serving) resume_main_loop();
-}
-
-template <class Change>
-void change_timer_records(Change&& change) {
-  suspend_timer_thread();
-  change();
-  resume_timer_thread();
 }
 }  // namespace
 
@@ -91,11 +74,15 @@ void on_key_gosub(int32_t key, EventRoutine routine) {
   change_key_records([&] { key_events[key].handler = number; });
 }
 
-void key_event_state(int32_t key, int8_t state) {
+void key_switch(int32_t key, int32_t state) {
   if (error_pending() || !valid_key(key)) return;
+  if (state != EVENT_OFF && state != EVENT_ON && state != EVENT_STOP) {
+    raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
+    return;
+  }
   KeyEventRecord& record = key_events[key];
   change_key_records([&] {
-    record.state = state;
+    record.state = static_cast<int8_t>(state);
     if (state == EVENT_OFF) record.pending.store(0, RELAXED);
   });
   // Presses remembered while the key was stopped are dispatched now.
@@ -103,34 +90,6 @@ void key_event_state(int32_t key, int8_t state) {
 }
 
 void on_timer_gosub(int32_t timer, double seconds, EventRoutine routine) {
-  if (error_pending() || !valid_timer(timer)) return;
-  if (!std::isfinite(seconds) || seconds <= 0) {
-    raise_error(ERROR_ILLEGAL_FUNCTION_CALL);
-    return;
-  }
-  uint32_t number = event_routine_number(routine);
-  change_timer_records([&] {
-    TimerRecord& record = timer_table[timer];
-    record.handler = number;
-    record.interval = seconds;
-  });
-}
-
-void timer_event_state(int32_t timer, int8_t state) {
-  if (error_pending() || !valid_timer(timer)) return;
-  bool remembered = false;
-  change_timer_records([&] {
-    TimerRecord& record = timer_table[timer];
-    // Switched on from OFF, the first interval starts now, on the timer
-    // thread's clock; from STOP, an interval that ran out meanwhile fires at
-    // once.
-    if (state == EVENT_ON && record.state == EVENT_OFF) record.last_fired = SDL_GetTicks() * 0.001;
-    if (state == EVENT_OFF) {
-      int8_t pending = 1;
-      record.pending.compare_exchange_strong(pending, 0, RELAXED, RELAXED);
-    }
-    record.state = state;
-    remembered = state == EVENT_ON && record.pending.load(RELAXED) == 1;
-  });
-  if (remembered) event_pending.store(1, RELAXED);
+  if (error_pending()) return;
+  on_timer(timer, seconds, event_routine_number(routine), 0);
 }

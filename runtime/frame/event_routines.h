@@ -1,5 +1,5 @@
-// Event routines of ON KEY(n) GOSUB and ON TIMER GOSUB, and the statements
-// that switch their events: KEY(n) ON / OFF / STOP, TIMER ON / OFF / STOP.
+// Event routines of ON KEY(n) GOSUB and ON TIMER GOSUB, and KEY(n) ON / OFF /
+// STOP (TIMER ON / OFF / STOP is timer_switch, timer_statements.h).
 //
 // An event routine's lines (from its label to its RETURN) are translated into
 // a function of its own; ON ... GOSUB names that function, which the
@@ -16,32 +16,32 @@
 //     if (return_point == RETURN_TO_EVENT) return;
 //   }
 //   BASIC_STATEMENT(20, on_key_gosub(1, key_routine_500));   // ON KEY(1) GOSUB 500
-//   BASIC_STATEMENT(30, key_event_state(1, EVENT_ON));       // KEY(1) ON
+//   BASIC_STATEMENT(30, key_switch(1, EVENT_ON));            // KEY(1) ON
+//   BASIC_STATEMENT(40, on_timer_gosub(0, 2, timer_routine_700));  // ON TIMER(2) GOSUB 700
+//   BASIC_STATEMENT(50, timer_switch(0, EVENT_ON));          // TIMER ON
 //
 // Routines of one family do not interrupt each other, and none runs while the
 // error handler does.
 #pragma once
 #include <cstdint>
 
+#include "runtime/frame/timer_statements.h"
+
 using EventRoutine = void (*)();
 
-// The states of an event: OFF forgets its events, ON dispatches them, STOP
-// remembers one until it is switched ON again.
-constexpr int8_t EVENT_OFF = 0;
-constexpr int8_t EVENT_ON = 1;
-constexpr int8_t EVENT_STOP = 2;
+// The states of key and timer events: OFF forgets their events, ON
+// dispatches them, STOP remembers one until they are switched ON again.
+constexpr int32_t EVENT_OFF = TIMER_STATE_OFF;
+constexpr int32_t EVENT_ON = TIMER_STATE_ON;
+constexpr int32_t EVENT_STOP = TIMER_STATE_STOP;
 
 // ON KEY(key) GOSUB routine (null: no routine); keys 1 to 31, else error 5.
 void on_key_gosub(int32_t key, EventRoutine routine);
-// KEY(key) ON / OFF / STOP.
-void key_event_state(int32_t key, int8_t state);
-// ON TIMER([timer,] seconds) GOSUB routine: timer 0 is the plain ON TIMER,
-// others come from timer_create; error 258 for a timer that does not exist,
-// 5 for an interval that is not a positive number.
+// KEY(key) ON / OFF / STOP; error 5 for another state.
+void key_switch(int32_t key, int32_t state);
+// ON TIMER([timer,] seconds) GOSUB routine: on_timer with the routine's
+// number (timer 0 is the plain ON TIMER, others come from timer_create).
 void on_timer_gosub(int32_t timer, double seconds, EventRoutine routine);
-// TIMER [(timer)] ON / OFF / STOP. ON arms the timer: its first event comes
-// one interval later.
-void timer_event_state(int32_t timer, int8_t state);
 
 // The event-dispatch table: the number that names the routine in event
 // records (0 for none), and the dispatch of a number to its routine. A number

@@ -24,7 +24,7 @@ constexpr int32_t RETURN_TO_EVENT = -1;
 constexpr uint32_t RETURN_STACK_INITIAL_BYTES = 65536;
 // The stack does not grow beyond this: a program that recurses without end
 // meets "Out of stack space" instead of taking the machine's memory.
-constexpr uint64_t RETURN_STACK_MAX_BYTES = 256ull << 20;
+constexpr uint64_t RETURN_STACK_MAX_BYTES = 64ull << 20;
 
 // Each frame is one 32-bit word: a GOSUB's return point, or RETURN_TO_EVENT.
 extern int32_t* return_stack;

@@ -51,12 +51,12 @@ class EventRoutines : public ::testing::Test {
 
 TEST_F(EventRoutines, StopRemembersAPressThatOnDispatchesOnce) {
   on_key_gosub(3, untidy_routine);
-  key_event_state(3, EVENT_STOP);
+  key_switch(3, EVENT_STOP);
   key_events[3].pending = 1;  // what a press of a stopped key leaves
   event_pending = 1;
   BASIC_NOTHING_REPEAT(10);
   EXPECT_EQ(routine_runs, 0);
-  key_event_state(3, EVENT_ON);
+  key_switch(3, EVENT_ON);
   EXPECT_EQ(event_pending.load(), 1) << "the remembered press waits for the next check";
   BASIC_NOTHING_REPEAT(11);
   EXPECT_EQ(routine_runs, 1);
@@ -65,8 +65,8 @@ TEST_F(EventRoutines, StopRemembersAPressThatOnDispatchesOnce) {
   EXPECT_EQ(key_events[3].pending.load(), 0);
   // OFF forgets presses.
   key_events[3].pending = 1;
-  key_event_state(3, EVENT_OFF);
-  key_event_state(3, EVENT_ON);
+  key_switch(3, EVENT_OFF);
+  key_switch(3, EVENT_ON);
   BASIC_NOTHING_REPEAT(12);
   EXPECT_EQ(routine_runs, 1);
 }
@@ -82,17 +82,17 @@ TEST_F(EventRoutines, ANumberWithoutRoutineOnlyConsumesItsMark) {
   EXPECT_FALSE(error_pending());
 }
 
-TEST_F(EventRoutines, WrongKeysTimersAndIntervalsRaiseErrors) {
+TEST_F(EventRoutines, WrongKeysStatesTimersAndIntervalsRaiseErrorFive) {
   struct Case {
     void (*statement)();
     uint32_t error;
   };
   const Case cases[] = {
       {[] { on_key_gosub(0, untidy_routine); }, 5},
-      {[] { key_event_state(32, EVENT_ON); }, 5},
-      {[] { on_timer_gosub(7, 1.0, untidy_routine); }, 258},
+      {[] { key_switch(32, EVENT_ON); }, 5},
+      {[] { key_switch(1, 3); }, 5},
+      {[] { on_timer_gosub(7, 1.0, untidy_routine); }, 5},
       {[] { on_timer_gosub(0, 0.0, untidy_routine); }, 5},
-      {[] { timer_event_state(-1, EVENT_ON); }, 258},
   };
   for (const Case& c : cases) {
     error_state.error_number = 0;

@@ -46,9 +46,9 @@ void timer_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
   BASIC_STATEMENT(10, on_timer_gosub(0, 0.2, timer_routine));
-  BASIC_STATEMENT(20, timer_event_state(0, EVENT_ON); armed_at = now());
+  BASIC_STATEMENT(20, timer_switch(0, EVENT_ON); armed_at = now());
   while (BASIC_CONDITION(30, now() - armed_at < 1.1)) BASIC_NOTHING_REPEAT(30);
-  BASIC_STATEMENT(40, timer_event_state(0, EVENT_OFF); fires_when_off = fires);
+  BASIC_STATEMENT(40, timer_switch(0, EVENT_OFF); fires_when_off = fires);
   while (BASIC_CONDITION(50, now() - armed_at < 1.6)) BASIC_NOTHING_REPEAT(50);
   BASIC_STATEMENT(60, std::printf("first %.3f fires %d then %d\n", first_delay, fires_when_off, fires));
   BASIC_STATEMENT(70, system_statement());
@@ -71,9 +71,9 @@ void slow_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
   BASIC_STATEMENT(10, on_timer_gosub(0, 0.1, slow_routine));
-  BASIC_STATEMENT(20, timer_event_state(0, EVENT_ON); armed_at = now());
+  BASIC_STATEMENT(20, timer_switch(0, EVENT_ON); armed_at = now());
   while (BASIC_CONDITION(30, now() - armed_at < 1.3)) BASIC_NOTHING_REPEAT(30);
-  BASIC_STATEMENT(40, timer_event_state(0, EVENT_OFF));
+  BASIC_STATEMENT(40, timer_switch(0, EVENT_OFF));
   BASIC_STATEMENT(60, std::printf("fires %d\n", fires));
   BASIC_STATEMENT(70, system_statement());
 }
@@ -111,7 +111,7 @@ void resume_from_routine_program() {
   }
   BASIC_STATEMENT(10, on_error_goto(handler_resume_100));
   BASIC_STATEMENT(10, on_timer_gosub(0, 0.05, failing_routine));
-  BASIC_STATEMENT(10, timer_event_state(0, EVENT_ON));
+  BASIC_STATEMENT(10, timer_switch(0, EVENT_ON));
 line_20:
   BASIC_NOTHING_REPEAT(20);
   goto line_20;
@@ -140,7 +140,7 @@ void key_program() {
   uint32_t statement_mark = temp_count;
   BASIC_STATEMENT(1, set_window_title(string_from_cstring("Key Events")));
   BASIC_STATEMENT(10, on_key_gosub(1, key_routine));
-  BASIC_STATEMENT(10, key_event_state(1, EVENT_ON));
+  BASIC_STATEMENT(10, key_switch(1, EVENT_ON));
   BASIC_STATEMENT(20, say("ready"));
 line_30:
   BASIC_STATEMENT(30, SDL_Delay(5));
