@@ -6,6 +6,7 @@
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/program_thread.h"
 #include "runtime/frame/return_stack.h"
 #include "runtime/frame/thread_handshake.h"
 
@@ -27,13 +28,15 @@ bool valid_key(int32_t key) {
 }
 
 // The main thread reads the key records while it translates keys: change
-// them while its loop is paused (directly before it runs).
+// them while its loop is paused. Early in a run the loop may not run yet; it
+// serves the request on its first pass. Without a started runtime (tests of
+// single statements) there is no main loop.
 template <class Change>
 void change_key_records(Change&& change) {
-  bool serving = main_loop_running.load(RELAXED) != 0;
-  if (serving) suspend_main_loop();
+  bool running = program_entry != nullptr;
+  if (running) suspend_main_loop();
   change();
-  if (serving) resume_main_loop();
+  if (running) resume_main_loop();
 }
 }  // namespace
 
