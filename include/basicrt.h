@@ -62,6 +62,12 @@
 #include "runtime/input/sleep_statement.h"
 #include "runtime/input/line_input.h"
 
+// Sound.
+#include "runtime/sound/play_queue.h"
+#include "runtime/sound/music_language.h"
+#include "runtime/sound/sound_handles.h"
+#include "runtime/sound/raw_samples.h"
+
 // System commands and chaining.
 #include "runtime/host/shell_commands.h"
 #include "runtime/host/chain_statement.h"
