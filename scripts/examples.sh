@@ -10,7 +10,8 @@
 # says `picture`.
 #
 # A run file holds one step a line: `title T` (the window's title, first),
-# `type TEXT`, `key KEYNAME` (xdotool's names), `wait SECONDS`, `picture`.
+# `type TEXT`, `key KEYNAME` (xdotool's names), `wait SECONDS`, `picture`
+# (scripts/x_session.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$1
@@ -31,8 +32,6 @@ x_session_start
 for dir in "$root"/examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/run" ] || continue
-  picture=""
-  [ -n "$pictures" ] && picture="$pictures/$name.png"
-  run_in_window "$build/$name/$name" "$dir/run" "$picture" "$build/$name"
+  run_in_window "$build/$name/$name" "$dir/run" "${pictures:+$pictures/$name}" "$build/$name"
   echo "-- example $name ran and ended with status 0"
 done

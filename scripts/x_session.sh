@@ -13,12 +13,14 @@ x_session_start() {  # starts Xvfb on a free display and exports DISPLAY
   trap 'kill "$x_server_pid" 2>/dev/null || true' EXIT
 }
 
-# run_in_window EXECUTABLE RUN_FILE PICTURE WORKDIR: starts the program,
-# follows the run file's steps on its window, and waits for it to end with
+# run_in_window EXECUTABLE RUN_FILE PICTURES WORKDIR: starts the program in
+# WORKDIR, follows the run file's steps on its window (`picture` saves the
+# window as PICTURES.png, `picture NAME` as PICTURES-NAME.png; nothing when
+# PICTURES is empty), and waits for it to end with
 # status 0 (fails otherwise, after 30 seconds, or when an error dialog was
 # shown: the dialogs are answered No and logged).
 run_in_window() {
-  local exe=$1 steps=$2 picture=$3 workdir=$4 title window pid word rest status
+  local exe=$1 steps=$2 pictures=$3 workdir=$4 title window pid word rest status
   title=$(sed -n 's/^title //p' "$steps" | head -1)
   local dialogs="$workdir/dialogs.log"
   rm -f "$dialogs"
@@ -35,7 +37,11 @@ run_in_window() {
       type) xdotool windowfocus --sync "$window" type --delay 30 "$rest" ;;
       key) xdotool windowfocus --sync "$window" key "$rest" ;;
       wait) sleep "$rest" ;;
-      picture) [ -n "$picture" ] && import -window "$window" "png:$picture" ;;
+      picture)
+        if [ -n "$pictures" ]; then
+          import -window "$window" "png:$pictures${rest:+-$rest}.png"
+        fi
+        ;;
       *) echo "unknown step: $word" >&2; return 1 ;;
     esac
   done <"$steps"
