@@ -4,14 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/graphics/fill_rect.h"
-#include "runtime/graphics/palette_statements.h"
-#include "runtime/graphics/point_statements.h"
-#include "runtime/input/character_input.h"
-#include "runtime/screen/display_window.h"
-#include "runtime/screen/screen_mode.h"
+#include <basicrt.h>
 
 namespace {
 BasicString* key_pressed = nullptr;

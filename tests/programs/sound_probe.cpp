@@ -8,13 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/screen/text_output.h"
-#include "runtime/sound/music_language.h"
-#include "runtime/sound/play_queue.h"
-#include "runtime/sound/raw_samples.h"
-#include "runtime/sound/sound_handles.h"
+#include <basicrt.h>
 
 namespace {
 int argument_count = 0;
