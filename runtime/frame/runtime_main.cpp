@@ -184,8 +184,9 @@ void main_loop() {
     if (external != 0) {
       if (external == -1) {
         SDL_Delay(64);
-      } else {
-        external_command_running.store(-1, RELAXED);
+      } else if (external_command_running.compare_exchange_strong(external, -1, RELAXED)) {
+        // Only a flag still set is marked as seen: a command that has just
+        // ended (flag back to 0) must not leave the loop idle for good.
         if (key_repeat_enabled.load(RELAXED)) {
           SDL_EnableKeyRepeat(0, 0);
           key_repeat_enabled.store(0, RELAXED);

@@ -45,6 +45,8 @@ void probe_program() {
   BASIC_STATEMENT(50, shell_statement(nullptr, false));
   BASIC_STATEMENT(60, code = shell_function(literal("")));
   BASIC_STATEMENT(70, std::printf("empty %lld\n", static_cast<long long>(code)));
+  // The main loop, idle while commands ran, serves the window again.
+  BASIC_STATEMENT(75, set_window_title(literal("Shell Probe")));
   BASIC_STATEMENT(80, say("end"));
   end_requested.store(1);
   program_thread_finish();
