@@ -12,6 +12,8 @@
 #include "runtime/frame/program_thread.h"
 
 ErrorState error_state;
+int32_t (*dialog_leave_full_screen_hook)() = nullptr;
+void (*dialog_return_full_screen_hook)(int32_t mode) = nullptr;
 std::atomic<int32_t> retry_statement{0};
 
 namespace {
@@ -53,6 +55,18 @@ bool critical_box(int32_t number, CriticalBox& box) {
 
 bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
 
+// Full screen keeps the keyboard and mouse from any other window: a box is
+// shown with the program's screen in a window. Only the program thread waits
+// for the display to switch.
+int32_t leave_full_screen() {
+  if (dialog_leave_full_screen_hook == nullptr || !on_program_thread()) return 0;
+  return dialog_leave_full_screen_hook();
+}
+
+void return_to_full_screen(int32_t mode) {
+  if (mode != 0 && dialog_return_full_screen_hook != nullptr) dialog_return_full_screen_hook(mode);
+}
+
 void handle_error() {
   uint32_t number = error_state.error_number.load(RELAXED);
   bool critical = number >= 300 && number <= 313;
@@ -84,12 +98,14 @@ void report_error(uint32_t number) {
                      error_message(number);
   if (!critical) text += "\nContinue?";
   std::string caption = (critical ? "Critical Error #" : "Unhandled Error #") + std::to_string(number);
+  int32_t full_screen = leave_full_screen();
   if (critical) {
     platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, stop_seen);
     end_process(EXIT_CRITICAL_ERROR);
   }
   int answer = platform_message_box(text.c_str(), caption.c_str(), MB_YESNO_STYLE, stop_seen);
   if (answer == ANSWER_YES && !stop_seen()) {
+    return_to_full_screen(full_screen);
     error_state.error_number.store(0, RELAXED);
     return;
   }
@@ -108,6 +124,7 @@ bool is_critical_error(int32_t number) {
 void raise_error(int32_t number) {
   CriticalBox box;
   if (critical_box(number, box)) {
+    leave_full_screen();
     platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, nullptr);
     end_process(EXIT_CRITICAL_ERROR);
   }

@@ -23,6 +23,12 @@ inline bool error_pending() {
   return error_state.error_number.load(std::memory_order_relaxed) != 0;
 }
 
+// The dialogs' step out of full screen, which holds the keyboard and mouse:
+// leave it before a box (giving the mode left, 0 when windowed) and go back
+// to it after Yes. The display fills them in at start-up.
+extern int32_t (*dialog_leave_full_screen_hook)();
+extern void (*dialog_return_full_screen_hook)(int32_t mode);
+
 void raise_error(int32_t number);
 void statement_event(int32_t line);
 

@@ -19,6 +19,7 @@ ProgramEntry program_entry = nullptr;
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 ScopeLock* main_scope_lock = nullptr;
+std::atomic<uint32_t> program_thread_id{0};
 
 void floating_point_exception(int) { raise_error(11); }
 }  // namespace
@@ -36,7 +37,13 @@ void program_thread_finish() {
   for (;;) SDL_Delay(16);
 }
 
+bool on_program_thread() {
+  uint32_t id = program_thread_id.load(RELAXED);
+  return id != 0 && id == SDL_ThreadID();
+}
+
 void program_prologue() {
+  program_thread_id.store(SDL_ThreadID(), RELAXED);
   static bool precision_set = false;
   if (!precision_set) {
     fpu_control_t cw;

@@ -11,6 +11,9 @@ extern ProgramEntry program_entry;
 // Prologue every translated program runs first on its thread.
 void program_prologue();
 
+// Whether the calling thread is the program thread (known once its prologue ran).
+bool on_program_thread();
+
 // Ends the program thread: parks it until the main thread stops it. Never returns.
 [[noreturn]] void program_thread_finish();
 

@@ -26,6 +26,7 @@
 #include "runtime/frame/window_events.h"
 #include "runtime/screen/display_frame.h"
 #include "runtime/screen/display_lock.h"
+#include "runtime/screen/display_window.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/static_arena.h"
@@ -266,6 +267,8 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   low_memory[0x41B] = 0;
   low_memory[0x41C] = 30;
   low_memory[0x41D] = 0;
+  dialog_leave_full_screen_hook = full_screen_leave;
+  dialog_return_full_screen_hook = full_screen_return;
   set_window_icon();
   SDL_WM_SetCaption("Untitled", nullptr);
   screen_init();

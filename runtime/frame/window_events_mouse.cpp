@@ -73,6 +73,12 @@ void mouse_position_refresh() {
 void mouse_hide() { request_pointer(1); }
 void mouse_show() { request_pointer(2); }
 
+void mouse_update_grab(bool full_screen) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_GrabMode wanted = full_screen ? SDL_GRAB_ON : SDL_GRAB_OFF;
+  if (SDL_WM_GrabInput(SDL_GRAB_QUERY) != wanted) SDL_WM_GrabInput(wanted);
+}
+
 void mouse_serve_requests() {
   int32_t request = pointer_request.exchange(0, std::memory_order_acq_rel);
   if (request != 0) set_pointer(request == 2);

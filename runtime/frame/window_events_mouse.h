@@ -33,3 +33,7 @@ void mouse_hide();
 void mouse_show();
 // Main thread: carries out a pending hide or show.
 void mouse_serve_requests();
+// Main thread, after the window changed between full screen and windowed:
+// in full screen the keyboard and mouse stay with the program's screen; a
+// window lets them go (so that other windows, dialogs among them, get them).
+void mouse_update_grab(bool full_screen);

@@ -467,10 +467,12 @@ void display_frame() {
     origin_y = (surface_height - content_height) / 2;
   }
   if (surface_width != window_width || surface_height != window_height || fullscreen_changed || window_surface == nullptr) {
+    bool switched = fullscreen_changed;
     if (!set_video_mode(surface_width, surface_height, fullscreen)) {
       end_frame();
       return;
     }
+    if (switched) mouse_update_grab(fullscreen);
   }
   if (SDL_MUSTLOCK(window_surface) && SDL_LockSurface(window_surface) != 0) {
     end_frame();

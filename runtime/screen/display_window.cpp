@@ -179,11 +179,24 @@ void await_fullscreen(int32_t mode) {
   fullscreen_request.store(mode, std::memory_order_release);
   if (display_enabled.load(RELAXED) == 1 && main_loop_serves()) {
     while (fullscreen_request.load(std::memory_order_acquire) != -1 && !stopping()) platform_sleep_ms(32);
+    // The request is taken before the new mode is set (and the keyboard and
+    // mouse taken or let go): a request served after it means that frame is over.
+    if (!stopping()) post_and_wait(REQUEST_FRAME);
     return;
   }
   post_and_wait(REQUEST_FRAME);
 }
 }  // namespace
+
+int32_t full_screen_leave() {
+  int32_t mode = fullscreen_mode.load(RELAXED);
+  if (mode != 0) await_fullscreen(0);
+  return mode;
+}
+
+void full_screen_return(int32_t mode) {
+  if (mode != 0 && mode != fullscreen_mode.load(RELAXED) && !stopping()) await_fullscreen(mode);
+}
 
 void full_screen_select(int32_t kind) {
   if (error_pending()) return;

@@ -20,6 +20,11 @@ int32_t window_y();
 void display_now();
 // Full screen: kind 3 the best 4:3 mode, kind 1 windowed, others the best mode.
 void full_screen_select(int32_t kind);
+// Leaves full screen so that a dialog can have the keyboard and mouse, even
+// while an error is pending; gives the mode it left (0: it was windowed).
+int32_t full_screen_leave();
+// Goes back to a mode that full_screen_leave gave.
+void full_screen_return(int32_t mode);
 
 // Main thread: carries out the request waiting, if any.
 void window_requests_serve();

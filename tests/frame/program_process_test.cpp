@@ -131,4 +131,39 @@ TEST_F(DialogWindow, ClosingTheProgramDuringADialogDoesNotHang) {
   EXPECT_EQ(remaining, "") << "the dialog window outlived the program";
   std::remove(log.c_str());
 }
+
+// An error while the program's screen is in full screen: the dialog gets the
+// keyboard and the mouse (full screen is left for it, with its hold on
+// them), and after Yes the screen is in full screen again, holding them.
+class FullScreenDialog : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+INSTANTIATE_TEST_SUITE_P(KeyAndClick, FullScreenDialog, ::testing::Values("key", "click"));
+
+TEST_P(FullScreenDialog, TheDialogCanBeAnsweredAndFullScreenComesBack) {
+  const std::string way = GetParam();
+  std::string log = temp_path("dialogs");
+  ChildResult r = run_program(
+      "frame_dialog", {}, {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 60,
+      [&](pid_t, const std::string& out) {
+        ASSERT_TRUE(wait_for_text(out, "full-screen:1 grab:1")) << "the program did not reach full screen";
+        std::string id = wait_for_window(server.display, "Unhandled Error #53");
+        ASSERT_FALSE(id.empty());
+        if (way == "key") {
+          shell(x("xdotool windowfocus --sync " + id + " key y"));
+        } else {
+          // The Yes button: the left one of two 80-pixel buttons 12 apart,
+          // centred, 16 pixels above the dialog's bottom edge.
+          std::string geometry;
+          shell(x("xdotool getwindowgeometry --shell " + id), &geometry);
+          int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+          int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+          int yes_x = (width - 172) / 2 + 40, yes_y = height - 16 - 6;
+          shell(x("xdotool mousemove --window " + id + " " + std::to_string(yes_x) + " " + std::to_string(yes_y) +
+                  " click 1"));
+        }
+      });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, "full-screen:1 grab:1\nafter error, full-screen:1 grab:1\n");
+  EXPECT_EQ(read_file(log), "Unhandled Error #53\tLine:120\\nFile not found\\nContinue?\tyes\n");
+  std::remove(log.c_str());
+}
 }  // namespace
