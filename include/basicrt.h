@@ -46,6 +46,7 @@
 
 // Screens, text and fonts.
 #include "runtime/screen/image_table.h"
+#include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"

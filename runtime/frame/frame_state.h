@@ -26,6 +26,9 @@ extern BasicString* command_line;
 extern SDL_Thread* program_thread_handle;
 extern SDL_Thread* timer_thread_handle;
 extern std::atomic<int32_t> main_loop_running;  // the main thread has entered main_loop
+// Set by a console-built program's main before runtime_main: the program has
+// a console image, and END without a window asks on the console.
+extern uint8_t console_program;
 
 // The emulated 1 MB low-memory image (BIOS data area, data segment, ...).
 constexpr uint32_t LOW_MEMORY_SIZE = 1u << 20;

@@ -2,6 +2,10 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdio>
+
+#include "platform/console_input.h"
+
 #include "runtime/files/file_statements.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/key_buffer.h"
@@ -32,7 +36,8 @@ void program_end() {
   close_all_files();
   exit_handled_by_program.store(0, RELAXED);
 
-  // A program working without its window ends at once, without a prompt.
+  // A program working without its window asks on its console when it was
+  // built as a console program, and ends at once otherwise.
   if (window_hidden.load(RELAXED) == 0) {
     // The prompt goes on the last text row of the visible screen.
     select_dest(display_handle());
@@ -55,6 +60,13 @@ void program_end() {
       if (take_key()) break;
     }
     program_wait_end();
+  } else if (console_program) {
+    std::fputs("\nPress enter to continue", stdout);
+    std::fflush(stdout);
+    // One character, or the end of the input, ends the wait.
+    while (platform_console_read(KEY_POLL_MS) == CONSOLE_NO_CHARACTER) {
+      if (stop_requested.load(RELAXED) != 0) program_thread_finish();
+    }
   }
   end_requested.store(1, RELAXED);
   program_thread_finish();

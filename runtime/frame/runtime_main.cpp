@@ -24,9 +24,12 @@
 #include "runtime/frame/startup_hooks.h"
 #include "runtime/frame/thread_handshake.h"
 #include "runtime/frame/window_events.h"
+#include "runtime/frame/window_events_mouse.h"
 #include "runtime/screen/display_frame.h"
 #include "runtime/screen/display_lock.h"
 #include "runtime/screen/display_window.h"
+#include "runtime/screen/image_table.h"
+#include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/static_arena.h"
@@ -41,6 +44,41 @@ int program_thread_main(void*) {
   // A program that has run its last statement ends as END does: files
   // closed, the closing prompt, a key awaited.
   program_end();
+}
+
+// SIGTERM and SIGINT end the run as closing the window does: the main loop
+// sees the request at its next pass (at its first one during start-up). SDL
+// keeps a handler that it finds in place.
+std::atomic<int32_t> termination_requested{0};
+void termination_signal(int) { termination_requested.store(1, RELAXED); }
+bool install_termination_handlers() {
+  struct sigaction action {};
+  action.sa_handler = termination_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+}
+// From the process's start, before any other start-up step.
+const bool termination_handlers_installed = install_termination_handlers();
+
+// The runtime's own mouse pointer: a plain arrow, 16 x 16, its tip the hot spot.
+SDL_Cursor* runtime_cursor = nullptr;
+SDL_Cursor* make_arrow_cursor() {
+  static const char* const arrow[16] = {
+      "X               ", "XX              ", "X.X             ", "X..X            ",
+      "X...X           ", "X....X          ", "X.....X         ", "X......X        ",
+      "X.......X       ", "X........X      ", "X.....XXXXX     ", "X..X..X         ",
+      "X.X X..X        ", "XX  X..X        ", "X    X..X       ", "     XXXX       "};
+  Uint8 data[32] = {}, mask[32] = {};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      char c = arrow[y][x];
+      int byte = y * 2 + x / 8;
+      Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
+      if (c == 'X') data[byte] |= bit;  // black outline
+      if (c != ' ') mask[byte] |= bit;  // white inside
+    }
+  return SDL_CreateCursor(data, mask, 16, 16, 0, 0);
 }
 
 int timer_thread_main(void*) {
@@ -200,9 +238,10 @@ void main_loop() {
     retrace_latch.store(1, RELAXED);
     in_retrace.store(1, RELAXED);
     SDL_Delay(1);
-    if (end_requested.load(RELAXED)) shutdown_and_exit();
+    if (end_requested.load(RELAXED) || termination_requested.load(RELAXED)) shutdown_and_exit();
     odd_pass ^= 1;
     if (play_queue_service_hook != nullptr) play_queue_service_hook();
+    printer_service();
     if (odd_pass == 1) display_main_step();
     in_retrace.store(0, RELAXED);
     if (odd_pass == 1) continue;
@@ -220,12 +259,16 @@ void shutdown_and_exit() {
   while (threads_finished.load(RELAXED) != 3) SDL_Delay(16);
   if (timer_thread_handle != nullptr) SDL_WaitThread(timer_thread_handle, nullptr);
   timer_thread_handle = nullptr;
+  printer_shutdown();
   close_all_files();
   SDL_ShowCursor(SDL_DISABLE);
+  if (runtime_cursor != nullptr) SDL_FreeCursor(runtime_cursor);
+  runtime_cursor = nullptr;
   std::exit(static_cast<int>(static_cast<uint32_t>(exit_code.load(RELAXED))));
 }
 
 int runtime_main(int argc, char** argv, ProgramEntry program) {
+  if (!termination_handlers_installed) install_termination_handlers();
   program_entry = program;
   std::signal(SIGPIPE, SIG_IGN);
   events_init();
@@ -271,7 +314,11 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   dialog_return_full_screen_hook = full_screen_return;
   set_window_icon();
   SDL_WM_SetCaption("Untitled", nullptr);
+  mouse_position_refresh();
+  runtime_cursor = make_arrow_cursor();
+  if (runtime_cursor != nullptr) SDL_SetCursor(runtime_cursor);
   screen_init();
+  if (console_program) make_console_image();
 
   program_thread_handle = SDL_CreateThread(program_thread_main, nullptr);
   if (program_thread_handle != nullptr) timer_thread_handle = SDL_CreateThread(timer_thread_main, nullptr);

@@ -7,6 +7,7 @@
 #include "runtime/graphics/blend_tables.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/palettes.h"
+#include "runtime/screen/printer_page.h"
 
 ImageRecord* image_table[IMAGE_TABLE_BLOCKS];
 uint32_t image_capacity = 0;
@@ -244,6 +245,7 @@ uint32_t create_image(int32_t width, int32_t height, uint32_t mode) {
 }
 
 void discard_image(uint32_t slot) {
+  printer_page_forget(slot);
   ImageRecord* im = image_record(slot);
   if (im->flags & OWNS_PIXELS) free(im->pixel_block != nullptr ? im->pixel_block : im->pixels);
   if (im->flags & OWNS_PALETTE) free(im->palette);
