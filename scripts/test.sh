@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 unset DISPLAY
+# Tests that need a tool CI installs (Xvfb, xdotool) fail here when it is missing.
+export BASICRT_CI=1
 
 run_config() {  # dir, ctest label regex (empty: all), cmake args...
   local dir=$1 labels=$2 target=all

@@ -66,6 +66,8 @@ struct ScopeLock {
   uint64_t id;
   int32_t type;
 };
+// The program's main scope takes one at its prologue; the memory-block
+// subsystem (not built yet) will read last_scope_lock and free its scopes' locks.
 extern ScopeLock* last_scope_lock;
 ScopeLock* scope_lock_new();
 void scope_lock_free(ScopeLock* lock);

@@ -1,7 +1,7 @@
 // The program thread's life: the translated program's entry, the prologue it
 // runs first, its parking when the program is over, and ending the process.
-// The error path and the start-up both build on this; it depends on nothing
-// above the frame's state and errors.
+// The error path and the start-up both build on this; of what lies above
+// the frame's state and errors, only the prologue's chain restore is used.
 #pragma once
 
 // The translated program's entry: its prologue and statements.

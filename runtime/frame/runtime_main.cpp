@@ -327,6 +327,6 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
     end_process(EXIT_THREAD_CREATE);
   }
   display_running.store(1, RELAXED);
-  main_loop();
+  main_loop();  // leaves only through the shutdown, which ends the process
   return 0;
 }

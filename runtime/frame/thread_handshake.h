@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+// No caller yet: the controller layer will hold the main loop while it changes the device table.
 void suspend_main_loop();
 void resume_main_loop();
 void suspend_timer_thread();
