@@ -30,16 +30,24 @@ int64_t now_ms() {
   return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Waits for the events until the deadline; 1 ready, 0 timed out, <0 failure.
-int wait_for(int handle, short events, int64_t deadline) {
+constexpr int64_t STOP_POLL_MS = 20;
+
+// Waits for the events until the deadline, or until stop() answers true;
+// 1 ready, 0 timed out or stopped, <0 failure.
+int wait_for(int handle, short events, int64_t deadline, bool (*stop)()) {
   for (;;) {
+    if (stop != nullptr && stop()) return 0;
     int64_t left = deadline - now_ms();
     if (left < 0) left = 0;
+    if (stop != nullptr && left > STOP_POLL_MS) left = STOP_POLL_MS;
     pollfd p{handle, events, 0};
     int n = poll(&p, 1, static_cast<int>(left));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -errno;
-    if (n == 0) return 0;
+    if (n == 0) {
+      if (now_ms() < deadline) continue;
+      return 0;
+    }
     if ((p.revents & (POLLERR | POLLNVAL)) != 0) return -EIO;
     return 1;
   }
@@ -98,7 +106,8 @@ int platform_serial_configure(int handle, const SerialSettings& s) {
   return 0;
 }
 
-int64_t platform_serial_read(int handle, void* buffer, size_t count, int32_t timeout_ms, bool wait_all) {
+int64_t platform_serial_read(int handle, void* buffer, size_t count, int32_t timeout_ms, bool wait_all,
+                             bool (*stop)()) {
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;
   int64_t deadline = now_ms() + (timeout_ms > 0 ? timeout_ms : 0);
@@ -113,14 +122,14 @@ int64_t platform_serial_read(int handle, void* buffer, size_t count, int32_t tim
     if (n < 0 && errno != EAGAIN && errno != EIO) return done > 0 ? static_cast<int64_t>(done) : -errno;
     // Nothing waiting (EIO: a pseudo-terminal whose other side is closed).
     if (n < 0 && errno == EIO) break;
-    int ready = wait_for(handle, POLLIN, deadline);
+    int ready = wait_for(handle, POLLIN, deadline, stop);
     if (ready < 0) return done > 0 ? static_cast<int64_t>(done) : ready;
     if (ready == 0) break;
   }
   return static_cast<int64_t>(done);
 }
 
-int64_t platform_serial_write(int handle, const void* data, size_t count, int32_t timeout_ms) {
+int64_t platform_serial_write(int handle, const void* data, size_t count, int32_t timeout_ms, bool (*stop)()) {
   const auto* in = static_cast<const char*>(data);
   size_t done = 0;
   int64_t deadline = now_ms() + (timeout_ms > 0 ? timeout_ms : 0);
@@ -132,7 +141,7 @@ int64_t platform_serial_write(int handle, const void* data, size_t count, int32_
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return done > 0 ? static_cast<int64_t>(done) : -errno;
-    int ready = wait_for(handle, POLLOUT, deadline);
+    int ready = wait_for(handle, POLLOUT, deadline, stop);
     if (ready <= 0) break;
   }
   return static_cast<int64_t>(done);

@@ -23,9 +23,13 @@ int platform_serial_configure(int handle, const SerialSettings& settings);
 // Reads up to count bytes. With wait_all it waits until count bytes have come
 // or timeout_ms has passed in all; without, it waits at most timeout_ms for
 // the first byte and then takes what is waiting. 0 bytes when none came.
-int64_t platform_serial_read(int handle, void* buffer, size_t count, int32_t timeout_ms, bool wait_all);
-// Writes the bytes, waiting at most timeout_ms in all; gives the bytes written.
-int64_t platform_serial_write(int handle, const void* data, size_t count, int32_t timeout_ms);
+// A wait also ends as soon as `stop` (when given) answers true; it is asked
+// every few milliseconds.
+int64_t platform_serial_read(int handle, void* buffer, size_t count, int32_t timeout_ms, bool wait_all,
+                             bool (*stop)());
+// Writes the bytes, waiting at most timeout_ms in all (or until `stop`);
+// gives the bytes written.
+int64_t platform_serial_write(int handle, const void* data, size_t count, int32_t timeout_ms, bool (*stop)());
 // Bytes waiting in the input queue.
 int64_t platform_serial_waiting(int handle);
 int platform_serial_close(int handle);

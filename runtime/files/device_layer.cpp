@@ -14,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "runtime/files/com_options.h"
 #include "runtime/files/stream_table.h"
+#include "runtime/frame/frame_state.h"
 
 namespace {
 int64_t bytes_read_last = 0;
@@ -27,6 +28,10 @@ struct LockedRange {
 std::vector<LockedRange> locked_ranges;
 
 StreamRecord& record(int32_t stream) { return stream_table[static_cast<size_t>(stream)]; }
+
+// A serial port's wait gives up when the program must stop (the window was
+// closed), however long its time-out.
+bool stop_seen() { return stop_requested.load(std::memory_order_relaxed) != 0; }
 int handle(int32_t stream) { return stream_handles[static_cast<size_t>(stream)]; }
 
 bool valid(int32_t stream) {
@@ -171,7 +176,8 @@ int64_t refill(int32_t stream) {
   if (buffer == nullptr) return DEVICE_FAILURE;
   int64_t n;
   if (stream_is_serial(s)) {
-    n = platform_serial_read(handle(stream), buffer, STREAM_BUFFER_SIZE, static_cast<int32_t>(s.dsr_timeout), false);
+    n = platform_serial_read(handle(stream), buffer, STREAM_BUFFER_SIZE, static_cast<int32_t>(s.dsr_timeout), false,
+                             stop_seen);
   } else {
     if (range_blocked(stream, s.position, 1)) return DEVICE_DENIED;
     n = platform_file_read_at(handle(stream), s.position, buffer, STREAM_BUFFER_SIZE);
@@ -299,7 +305,8 @@ int32_t device_read(int32_t stream, int64_t offset, uint8_t* buffer, int64_t cou
   if (done < wanted) {
     int64_t n;
     if (stream_is_serial(s)) {
-      n = platform_serial_read(handle(stream), buffer + done, wanted - done, static_cast<int32_t>(s.dsr_timeout), true);
+      n = platform_serial_read(handle(stream), buffer + done, wanted - done, static_cast<int32_t>(s.dsr_timeout), true,
+                               stop_seen);
     } else if (range_blocked(stream, s.position, wanted - done)) {
       return DEVICE_DENIED;
     } else {
@@ -331,7 +338,7 @@ int32_t device_write(int32_t stream, int64_t offset, const uint8_t* data, int64_
   drop_read_ahead(s);
   auto n = static_cast<size_t>(count);
   if (stream_is_serial(s)) {
-    int64_t written = platform_serial_write(handle(stream), data, n, static_cast<int32_t>(s.cts_timeout));
+    int64_t written = platform_serial_write(handle(stream), data, n, static_cast<int32_t>(s.cts_timeout), stop_seen);
     if (written < 0) return transfer_error_code(written);
     s.position += static_cast<uint64_t>(written);
     return static_cast<size_t>(written) == n ? 0 : -1;

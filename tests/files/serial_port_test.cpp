@@ -3,11 +3,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "runtime/files/com_options.h"
 #include "runtime/files/sequential_io.h"
 #include "runtime/files/stream_table.h"
+#include "runtime/frame/frame_state.h"
 #include "tests/files/files_fixture.h"
 
 namespace {
@@ -142,5 +145,23 @@ TEST_F(SerialPortTest, BytesBothWaysWithLoneCrLineEnds) {
   EXPECT_EQ(take_error(), 62u) << "after the DS time-out";
   ASSERT_EQ(::write(master, "xyz", 3), 3);
   EXPECT_EQ(text_of(file_input_chars(3, 1)), "xyz");
+}
+// A minute's DS time-out does not hold a program that must stop (its window
+// was closed) for that minute.
+TEST_F(SerialPortTest, AWaitEndsWhenTheProgramMustStop) {
+  file_open(bstr("COM1:9600,N,8,1,DS60000"), 0, 0, 0, 1, 0, false);
+  ASSERT_EQ(take_error(), 0u);
+  std::thread closer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop_requested.store(1);
+  });
+  auto start = std::chrono::steady_clock::now();
+  BasicString* line = string_new(0, true);
+  file_line_input(1, line);
+  auto waited = std::chrono::steady_clock::now() - start;
+  closer.join();
+  stop_requested.store(0);
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  EXPECT_EQ(take_error(), 62u);
 }
 }  // namespace
