@@ -244,13 +244,19 @@ uint32_t create_image(int32_t width, int32_t height, uint32_t mode) {
   return slot;
 }
 
+void image_release_pixels(ImageRecord* im) {
+  if (im->flags & OWNS_PIXELS) free(im->pixel_block != nullptr ? im->pixel_block : im->pixels);
+  im->flags &= ~OWNS_PIXELS;
+  im->pixels = nullptr;
+  im->pixel_block = nullptr;
+  im->pixel_block_bytes = 0;
+}
+
 void discard_image(uint32_t slot) {
   printer_page_forget(slot);
   ImageRecord* im = image_record(slot);
-  if (im->flags & OWNS_PIXELS) free(im->pixel_block != nullptr ? im->pixel_block : im->pixels);
+  image_release_pixels(im);
   if (im->flags & OWNS_PALETTE) free(im->palette);
-  im->pixels = nullptr;
-  im->pixel_block = nullptr;
   im->palette = nullptr;
   if (slot == console_index) console_index = 0;
   release_image_slot(slot);

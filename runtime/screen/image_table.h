@@ -131,6 +131,9 @@ ImageHandle new_image(int32_t width, int32_t height, int32_t mode, bool mode_giv
 void free_image(ImageHandle handle, bool handle_given);
 ImageHandle copy_image(ImageHandle handle, bool handle_given);
 void page_copy(ImageHandle from, ImageHandle to);
+// Frees the image's own pixel storage (the whole block when its rows have
+// slid, see row_slide.h) and leaves it without pixels.
+void image_release_pixels(ImageRecord* im);
 void select_dest(ImageHandle handle);
 void select_source(ImageHandle handle);
 void select_dest_slot(uint32_t slot);

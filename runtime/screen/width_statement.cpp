@@ -70,7 +70,7 @@ void resize_image(int32_t columns, int32_t rows, uint32_t given) {
   im = dest_image;
   uint32_t fg = im->foreground, bg = im->background;
   int32_t font = im->font;
-  if (im->flags & OWNS_PIXELS) free(im->pixels);
+  image_release_pixels(im);
   im->pixels = storage;
   im->flags |= OWNS_PIXELS;
   im->width = static_cast<uint16_t>(width);

@@ -17,6 +17,7 @@
 #include "runtime/screen/display_window.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/text_cursor.h"
+#include "runtime/screen/width_statement.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/graphics/point_statements.h"
 #include "screen_fixture.h"
@@ -318,8 +319,10 @@ TEST_F(DisplayFrame, ScrollingALargeScreenGivesTheSamePixelsAsPlacingTheLines) {
   for (const Window& w : windows) {
     SCOPED_TRACE(std::to_string(w.top) + " to " + std::to_string(w.bottom));
     // The same screen twice: text outside the window, then the window set.
+    ImageHandle image_handle_of_scrolled = 0;
     auto prepare = [&]() {
       ImageHandle h = new_image(1060, 600, 32, true);
+      if (image_handle_of_scrolled == 0) image_handle_of_scrolled = h;
       screen_select(h, 0, 0, 0, 0, 1);
       ASSERT_EQ(image_text_rows(dest_image), 37);
       dest_image->foreground = 0xFFFFFF00u;
@@ -362,6 +365,12 @@ TEST_F(DisplayFrame, ScrollingALargeScreenGivesTheSamePixelsAsPlacingTheLines) {
     for (int i = 0; i < 1060 * 600; ++i)
       if (pixels[i] != scrolled[i]) ++differing;
     EXPECT_EQ(differing, 0);
+    // WIDTH gives a slid screen new storage: the whole block is freed.
+    screen_select(image_handle_of_scrolled, 0, 0, 0, 0, 1);
+    set_width(0, 100, 30, 3);
+    EXPECT_EQ(pending_error(), 0u);
+    EXPECT_EQ(dest_image->width, 800);
+    EXPECT_EQ(dest_image->pixel_block, nullptr);
     screen_select(0, 0, 0, 0, 0, 1);
     free_user_images();
   }

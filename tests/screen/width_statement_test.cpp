@@ -64,8 +64,9 @@ TEST_F(WidthStatement, TextAndPaletteScreensTakeTheSizeAsked) {
     EXPECT_EQ(im->font, c.font) << label;
     EXPECT_EQ(dest_index, page_table[0]) << label;
     EXPECT_EQ(display_index.load(), page_table[0]) << label;
-    if (c.page_bytes != 0)
+    if (c.page_bytes != 0) {
       EXPECT_EQ(image_record(page_table[1])->pixels - image_record(page_table[0])->pixels, c.page_bytes) << label;
+    }
     if (c.new_mode == c.mode && c.mode != 0) {
       EXPECT_EQ(page_table[0], before) << label << ": the same screen";
       EXPECT_EQ(im->pixels[0], c.illegal || c.font == font_before ? 1 : 0)

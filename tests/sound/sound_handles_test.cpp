@@ -69,7 +69,9 @@ TEST_F(HandleTest, FilesThatAreNotSoundGiveHandleZero) {
   // A file cut short in its samples plays what it has.
   uint32_t h = open("short.wav", "SYNC,LEN");
   EXPECT_EQ(take_error(), 0u);
-  if (h != 0) EXPECT_LT(sound_length(h), 0.02);
+  if (h != 0) {
+    EXPECT_LT(sound_length(h), 0.02);
+  }
 }
 
 TEST_F(HandleTest, UnknownClosedAndWrongCapabilityHandlesAreErrorFive) {
