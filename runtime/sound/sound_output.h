@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-constexpr double SAMPLE_RATE = 22050.0;
-constexpr int32_t SAMPLE_RATE_HZ = 22050;
-constexpr int32_t FRAME_BYTES = 4;          // 16-bit stereo
+constexpr int32_t SAMPLE_RATE_HZ = 22050;  // 16-bit stereo frames
 constexpr int32_t MIXER_CHUNK_FRAMES = 1024;
 
 // 0: not yet tried; 1: open; -1: no audio output (sound statements are silent).

@@ -103,6 +103,9 @@ TEST_F(PlayTest, LengthsDotsTempoAndArticulation) {
   std::vector<int16_t> legato = render("ML C4.");
   EXPECT_LE(legato.size(), static_cast<size_t>(0.75 * 22050));
   EXPECT_GT(legato.size(), static_cast<size_t>(0.75 * 22050) - 90);
+  // A length of 0 is the default length.
+  reset_music();
+  EXPECT_EQ(render("ML C0").size(), render("ML C").size());
   reset_music();
   std::vector<int16_t> dotted = render("ML C4..");
   EXPECT_GT(dotted.size(), static_cast<size_t>(0.875 * 22050) - 90);
