@@ -57,6 +57,7 @@
 #include "runtime/screen/colour_values.h"
 #include "runtime/screen/colour_statement.h"
 #include "runtime/screen/width_statement.h"
+#include "runtime/screen/key_line.h"
 
 // Keyboard input.
 #include "runtime/input/character_input.h"

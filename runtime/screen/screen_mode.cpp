@@ -7,9 +7,8 @@
 #include "runtime/screen/display_lock.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/image_table.h"
+#include "runtime/screen/key_line.h"
 #include "runtime/screen/palettes.h"
-
-void (*key_line_refresh_hook)() = nullptr;
 
 namespace {
 
@@ -213,7 +212,7 @@ void screen_select(int32_t value, int32_t /*colour_switch*/, int32_t active_page
     dest_image->draw_scale = 1.0;
     last_active_page = 0;
     key_line_dirty = 1;
-    if (key_line_refresh_hook) key_line_refresh_hook();
+    key_line_refresh();
   }
   if (active_given) {
     uint32_t slot = page_image(active_page);

@@ -11,6 +11,3 @@ void screen_select(int32_t mode_or_handle, int32_t colour_switch, int32_t active
 // program, before it starts: palettes, built-in fonts, the image table and
 // text screen 0 (80 x 25, eight pages). Sets initial_screen.
 void screen_init();
-
-// Redraws the function-key line when needed; set by the key-line layer.
-extern void (*key_line_refresh_hook)();

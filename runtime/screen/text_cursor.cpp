@@ -6,6 +6,7 @@
 #include "runtime/graphics/fill_rect.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/image_table.h"
+#include "runtime/screen/key_line.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_output.h"
 
@@ -97,7 +98,7 @@ void clear_screen(int32_t kind, uint32_t colour, uint32_t given) {
     }
   }
   key_line_dirty = 1;
-  if (key_line_refresh_hook) key_line_refresh_hook();
+  key_line_refresh();
 }
 
 void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, int32_t stop,
