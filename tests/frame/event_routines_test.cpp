@@ -132,6 +132,12 @@ TEST(EventPrograms, ResumeToALineLeavesTheRoutineAndItsFamilyRunsAgain) {
   EXPECT_EQ(r.output, "fires 3 depth 0\n");
 }
 
+TEST(EventPrograms, ResumeNextGoesOnInsideTheRoutine) {
+  ChildResult r = run_program("trap_events", {"resume-next-in-routine"}, {"SDL_AUDIODRIVER=dummy"}, 30);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, "handled 5\nroutine goes on 1\nroutine goes on 2\nback with 0 frames\n");
+}
+
 class KeyEventWindow : public WindowTest {};
 
 TEST_F(KeyEventWindow, FunctionKeyRunsItsRoutineAndNeverReachesTheBuffer) {

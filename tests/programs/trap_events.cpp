@@ -121,6 +121,43 @@ line_100:
   BASIC_STATEMENT(120, system_statement());
 }
 
+// 500 F = F + 1: IF F = 1 THEN ERROR 5
+// 505 PRINT "routine goes on"; F
+// 510 RETURN
+void routine_going_on() {
+  uint32_t statement_mark = temp_count;
+  int32_t return_point = 0;
+  BASIC_STATEMENT(500, fires += 1; if (fires == 1) raise_error(5));
+  BASIC_STATEMENT(505, std::printf("routine goes on %d\n", fires));
+  BASIC_STATEMENT(510, return_point = gosub_return());
+  if (return_point == RETURN_TO_EVENT) return;
+}
+
+// 900 PRINT "handled"; ERR: RESUME NEXT
+void handler_resume_next() {
+  uint32_t statement_mark = temp_count;
+  BASIC_STATEMENT(900, std::printf("handled %d\n", basic_err()));
+  BASIC_RESUME_NEXT(900);
+}
+
+// An error in a timer routine handled with RESUME NEXT: the routine goes on
+// after its failing statement, and its RETURN comes back to the main program.
+//  10 ON ERROR GOTO 900: ON TIMER(.05) GOSUB 500: TIMER ON
+//  20 IF F < 2 THEN GOTO 20
+//  30 TIMER OFF: PRINT "back"; the return stack's depth
+void resume_next_in_routine_program() {
+  program_prologue();
+  uint32_t statement_mark = temp_count;
+  BASIC_STATEMENT(10, on_error_goto(handler_resume_next));
+  BASIC_STATEMENT(10, on_timer_gosub(0, 0.05, routine_going_on));
+  BASIC_STATEMENT(10, timer_switch(0, EVENT_ON));
+line_20:
+  if (BASIC_CONDITION(20, fires < 2)) goto line_20;
+  BASIC_STATEMENT(30, timer_switch(0, EVENT_OFF));
+  BASIC_STATEMENT(30, std::printf("back with %u frames\n", return_stack_depth));
+  BASIC_STATEMENT(40, system_statement());
+}
+
 // 600 F = F + 1
 // 610 RETURN
 void key_routine() {
@@ -157,6 +194,7 @@ const Program PROGRAMS[] = {
     {"timer", timer_program},
     {"slow-routine", slow_program},
     {"resume-from-routine", resume_from_routine_program},
+    {"resume-next-in-routine", resume_next_in_routine_program},
     {"key", key_program},
 };
 }  // namespace
