@@ -223,13 +223,22 @@ int32_t device_flush(int32_t stream) {
   if (!valid(stream)) return DEVICE_NOT_OPEN;
   StreamRecord& s = record(stream);
   if (s.buffer_state != BUFFER_WRITE) return 0;
-  s.buffer_state = BUFFER_EMPTY;
-  if (s.buffer_fill == 0) return 0;
   uint32_t fill = s.buffer_fill;
+  if (fill > 0 && range_blocked(stream, s.buffer_offset, fill)) return DEVICE_DENIED;
+  size_t written = 0;
+  int64_t n = fill == 0 ? 0 : platform_file_write_at(handle(stream), s.buffer_offset, s.buffer, fill, &written);
+  if (n < 0) {
+    // What did not get out stays pending: the next statement that writes
+    // this file, or its CLOSE, reports the failure (a flush on behalf of
+    // another open cannot report it).
+    std::memmove(s.buffer, s.buffer + written, fill - written);
+    s.buffer_offset += written;
+    s.buffer_fill = static_cast<uint32_t>(fill - written);
+    return transfer_error_code(n);
+  }
+  s.buffer_state = BUFFER_EMPTY;
   s.buffer_fill = 0;
-  if (range_blocked(stream, s.buffer_offset, fill)) return DEVICE_DENIED;
-  int64_t n = platform_file_write_at(handle(stream), s.buffer_offset, s.buffer, fill, nullptr);
-  return n < 0 ? transfer_error_code(n) : 0;
+  return 0;
 }
 
 int32_t device_close(int32_t stream) {

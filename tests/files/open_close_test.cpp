@@ -302,6 +302,8 @@ TEST_F(OpenTest, AFullDiskIsAWriteError) {
   file_open(name("t"), OUTPUT, 0, 0, 2, 0, false);
   for (int i = 0; i < 20; ++i) file_print(2, bstr("0123456789"), false, false, true);
   EXPECT_EQ(take_error(), 0u) << "lines wait in the buffer";
+  file_open(name("other"), INPUT, 0, 0, 3, 0, false);
+  EXPECT_EQ(take_error(), 53u) << "another OPEN writes the lines out and cannot report their failure";
   file_close(2, true);
   EXPECT_EQ(take_error(), 75u) << "CLOSE reports the lines that did not fit";
   EXPECT_EQ(free_file_number(), 2) << "and the number is free";
