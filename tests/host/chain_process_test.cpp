@@ -168,8 +168,8 @@ TEST_F(ChainWindow, ChainedProgramShowsTheSameScreen) {
   EXPECT_EQ(before.width, after.width);
   EXPECT_EQ(before.height, after.height);
   EXPECT_TRUE(before.rgb == after.rgb) << "the chained program's window differs";
-  // Not a blank window: the drawing and the changed palette entry are there.
-  EXPECT_NE(before.rgb.find(std::string("\xFF\x80\x00", 3)), std::string::npos);
+  // Not a blank window: the drawing and the changed palette entry (PALETTE 1) are there.
+  EXPECT_NE(before.rgb.find(std::string("\x82\x20\xC3", 3)), std::string::npos);
   EXPECT_NE(r.output.find("command [wait]\n"), std::string::npos) << r.output;
 }
 }  // namespace

@@ -49,8 +49,8 @@ void chain_first() {
   for (int32_t y = 0; y < 200; y += 2)
     for (int32_t x = 0; x < 320; ++x)
       BASIC_STATEMENT(30, pset_point(static_cast<float>(x), static_cast<float>(y), static_cast<uint32_t>((x / 8 + y / 4) & 0xFF), 2));
-  // PALETTE 1, a colour of its own (written into the screen's palette).
-  BASIC_STATEMENT(40, dest_image->palette[1] = 0xFFFF8000u);
+  // PALETTE 1, &H300820 (red 32, green 8, blue 48 of 63)
+  BASIC_STATEMENT(40, palette_set(1, 0x300820, true));
   BASIC_STATEMENT(50, select_font(14, 0, false));
   BASIC_STATEMENT(60, locate_cursor(12, 5, 0, 0, 0, 3));
   BASIC_STATEMENT(70, print_string(literal("THE SCREEN GOES ON"), true));
