@@ -19,6 +19,7 @@ constexpr int32_t ERR_PAST_END = 62;
 constexpr int32_t ERR_ACCESS = 75;
 constexpr int32_t ERR_STRING_SPACE = 14;
 constexpr int32_t ZONE_WIDTH = 14;
+constexpr size_t LONG_LINE_KEPT = 1 << 20;
 const uint8_t SPACES[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 const uint8_t LINE_END[2] = {'\r', '\n'};
@@ -187,7 +188,11 @@ void file_line_input(int32_t number, BasicString* variable) {
   }
   int32_t stream = reading_stream(number);
   if (stream < 0) return;
-  std::string longer;  // only for a line that runs past the read-ahead
+  // Only for a line that runs past the read-ahead; kept between calls, unless
+  // a very long line made it large.
+  static std::string longer;
+  if (longer.capacity() > LONG_LINE_KEPT) std::string().swap(longer);
+  longer.clear();
   bool started = false;
   int32_t end = -1;
   const uint8_t* line = nullptr;
