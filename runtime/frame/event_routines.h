@@ -29,8 +29,9 @@
 
 using EventRoutine = void (*)();
 
-// The states of key and timer events: OFF forgets their events, ON
-// dispatches them, STOP remembers one until they are switched ON again.
+// The states of key and timer events (KEY(n) and TIMER ON / OFF / STOP). A
+// key that is OFF forgets its presses; one that is STOPped remembers one
+// until it is switched ON. A timer raises events only while it is ON.
 constexpr int32_t EVENT_OFF = TIMER_STATE_OFF;
 constexpr int32_t EVENT_ON = TIMER_STATE_ON;
 constexpr int32_t EVENT_STOP = TIMER_STATE_STOP;
