@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,9 @@ std::string read_file(const std::string& path) {
 }
 
 std::string temp_path(const std::string& stem) {
-  static int counter = 0;
-  return "/tmp/basicrt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
+  // Children are started from several threads of one test at once.
+  static std::atomic<int> counter{0};
+  return "/tmp/basicrt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" + stem;
 }
 
 bool wait_for_text(const std::string& path, const std::string& needle, int seconds) {
