@@ -1,13 +1,13 @@
 // A small translated program that goes through the whole of a run: start-up,
 // an error dialog (line 10), then END's closing prompt. Its first argument
-// is its window title. It reports "running" and "answered".
+// is its window title. It keeps the text screen it starts with. It reports
+// "running" and "answered".
 #include <cstdio>
 
 #include <basicrt.h>
 
 namespace {
 const char* title = "Lifecycle";
-int32_t screen_handle = 0;
 
 void say(const char* text) {
   std::printf("%s\n", text);
@@ -18,8 +18,6 @@ void lifecycle_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
   BASIC_STATEMENT(1, set_window_title(string_from_cstring(title)));
-  BASIC_STATEMENT(2, screen_handle = new_image(320, 200, 32, true));
-  BASIC_STATEMENT(3, screen_select(screen_handle, 0, 0, 0, 0, 1));
   BASIC_STATEMENT(4, say("running"));
   BASIC_STATEMENT(10, raise_error(53));
   BASIC_STATEMENT(11, say("answered"));
