@@ -82,6 +82,10 @@
 #include "runtime/files/field_buffer.h"
 #include "runtime/files/file_system_statements.h"
 
+// TCP/IP streams (negative file numbers) and the external address.
+#include "runtime/net/tcp_streams.h"
+#include "runtime/net/external_address.h"
+
 // Graphics.
 #include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/fill_rect.h"

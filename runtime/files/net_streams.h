@@ -16,10 +16,11 @@ struct BasicString;
 
 struct NetStreamCalls {
   void (*print)(int32_t handle, BasicString* text, bool extra_space, bool tab, bool newline);
-  // One INPUT # variable: type_code as for file_input_integer.
-  long double (*input_number)(int32_t handle, int32_t type_code);
-  int64_t (*input_int64)(int32_t handle);
-  uint64_t (*input_uint64)(int32_t handle);
+  // One INPUT # variable: type_code as for file_input_integer; `keep` is the
+  // variable's value, returned when no message is there to read.
+  long double (*input_number)(int32_t handle, int32_t type_code, long double keep);
+  int64_t (*input_int64)(int32_t handle, int64_t keep);
+  uint64_t (*input_uint64)(int32_t handle, uint64_t keep);
   void (*input_string)(int32_t handle, BasicString* variable);
   void (*line_input)(int32_t handle, BasicString* variable);
   // After the last variable of an INPUT # or LINE INPUT # statement.

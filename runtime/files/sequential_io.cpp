@@ -138,9 +138,9 @@ void file_print(int32_t number, BasicString* text, bool extra_space, bool tab, b
   }
 }
 
-long double file_input_integer(int32_t number, int32_t type_code) {
+long double file_input_integer(int32_t number, int32_t type_code, long double keep) {
   if (error_pending()) return 0;
-  if (number < 0) return no_net_layer() ? 0 : net_stream_calls->input_number(number, type_code);
+  if (number < 0) return no_net_layer() ? 0 : net_stream_calls->input_number(number, type_code, keep);
   int32_t stream = reading_stream(number);
   if (stream < 0) return 0;
   long double value = 0;
@@ -148,18 +148,18 @@ long double file_input_integer(int32_t number, int32_t type_code) {
   return value;
 }
 
-int64_t file_input_int64(int32_t number) {
+int64_t file_input_int64(int32_t number, int64_t keep) {
   if (error_pending()) return 0;
-  if (number < 0) return no_net_layer() ? 0 : net_stream_calls->input_int64(number);
+  if (number < 0) return no_net_layer() ? 0 : net_stream_calls->input_int64(number, keep);
   int32_t stream = reading_stream(number);
   if (stream < 0) return 0;
   int64_t value = 0;
   return field_read_int64(stream_source(stream), &value) ? value : 0;
 }
 
-uint64_t file_input_uint64(int32_t number) {
+uint64_t file_input_uint64(int32_t number, uint64_t keep) {
   if (error_pending()) return 0;
-  if (number < 0) return no_net_layer() ? 0 : net_stream_calls->input_uint64(number);
+  if (number < 0) return no_net_layer() ? 0 : net_stream_calls->input_uint64(number, keep);
   int32_t stream = reading_stream(number);
   if (stream < 0) return 0;
   uint64_t value = 0;

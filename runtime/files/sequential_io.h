@@ -12,10 +12,11 @@ struct BasicString;
 void file_print(int32_t number, BasicString* text, bool extra_space, bool tab, bool newline);
 // One numeric field of INPUT # for integers up to 32 bits, SINGLE and DOUBLE;
 // type_code: the width in bits 0-8, bit 28 unsigned, bit 29 floating point.
-// 0 after an error.
-long double file_input_integer(int32_t number, int32_t type_code);
-int64_t file_input_int64(int32_t number);
-uint64_t file_input_uint64(int32_t number);
+// 0 after an error. On a TCP/IP stream a read that finds no message returns
+// `keep`: translated code passes the variable's own value there.
+long double file_input_integer(int32_t number, int32_t type_code, long double keep = 0);
+int64_t file_input_int64(int32_t number, int64_t keep = 0);
+uint64_t file_input_uint64(int32_t number, uint64_t keep = 0);
 // One string field of INPUT #.
 void file_input_string(int32_t number, BasicString* variable);
 // The end of an INPUT # or LINE INPUT # statement (after its last variable).

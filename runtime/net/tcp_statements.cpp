@@ -1,0 +1,210 @@
+// The file statements on TCP/IP streams: PRINT # sends a frame, INPUT # and
+// LINE INPUT # read whole messages (put back in front when a later read of
+// the same statement finds nothing), PUT # and GET # move raw bytes, EOF
+// tells how the last read went, CLOSE releases the stream.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/files/field_reader.h"
+#include "runtime/files/net_streams.h"
+#include "runtime/frame/errors.h"
+#include "runtime/net/frame_format.h"
+#include "runtime/net/tcp_table.h"
+#include "runtime/text/basic_string.h"
+
+namespace {
+// One frame on its way out, and a message of several frames on its way in;
+// both kept and reused.
+std::vector<uint8_t> outgoing;
+std::string joined;
+
+TcpConnection* stream_of(int32_t handle) {
+  int32_t slot = tcp_stream_slot(handle);
+  return slot < 0 ? nullptr : &tcp_connections[static_cast<size_t>(slot)];
+}
+
+// The next whole message of the stream, held for a put-back until the end of
+// the statement. False, with the read state 2, when none is there. The
+// payload stays valid until the stream is next read.
+bool take_message(TcpConnection& c, const uint8_t** payload, size_t* length) {
+  if (c.read_state == READ_FAILED) return false;
+  tcp_pump(c);
+  size_t end = 0;
+  size_t frames = 0;
+  FrameScan scan = receive_waiting(c.buffer) == 0
+                       ? FRAME_INCOMPLETE
+                       : frame_scan_message(receive_front(c.buffer), receive_waiting(c.buffer), TCP_BUFFER_BOUND,
+                                            &end, length, &frames);
+  if (scan == FRAME_BAD || scan == FRAME_TOO_LONG) tcp_mark_disconnected(c, true);
+  if (scan != FRAME_COMPLETE) {
+    c.read_state = READ_FAILED;
+    return false;
+  }
+  const uint8_t* front = receive_front(c.buffer);
+  if (frames == 1) {
+    *payload = front + frame_payload_offset(front);
+  } else {
+    joined.resize(*length);
+    frame_copy_payload(front, end, reinterpret_cast<uint8_t*>(joined.data()));
+    *payload = reinterpret_cast<const uint8_t*>(joined.data());
+  }
+  receive_consume(c.buffer, end, true);
+  c.read_state = READ_OK;
+  return true;
+}
+
+// A message with nothing but these characters holds an empty field.
+bool blank(const uint8_t* bytes, size_t length, bool tabs) {
+  for (size_t i = 0; i < length; ++i) {
+    if (bytes[i] != ' ' && !(tabs && bytes[i] == '\t')) return false;
+  }
+  return true;
+}
+
+void tcp_print(int32_t handle, BasicString* text, bool extra_space, bool tab, bool newline) {
+  TcpConnection* c = stream_of(handle);
+  if (c == nullptr || c->disconnected) return;
+  if (text->length == 0 && !newline) return;
+  auto length = static_cast<uint32_t>(text->length) + (extra_space ? 1u : 0u);
+  uint8_t header[FRAME_HEADER_MAX];
+  int32_t head = frame_header(length, !newline && !tab, header);
+  outgoing.resize(static_cast<size_t>(head) + length);
+  std::memcpy(outgoing.data(), header, static_cast<size_t>(head));
+  if (text->length > 0) std::memcpy(outgoing.data() + head, text->data, static_cast<size_t>(text->length));
+  if (extra_space) outgoing.back() = ' ';
+  tcp_send(*c, outgoing.data(), outgoing.size());
+}
+
+long double tcp_input_number(int32_t handle, int32_t type_code, long double keep) {
+  TcpConnection* c = stream_of(handle);
+  const uint8_t* payload = nullptr;
+  size_t length = 0;
+  if (c == nullptr || !take_message(*c, &payload, &length)) return keep;
+  if (blank(payload, length, false)) return 0;
+  MemoryFieldSource memory{payload, length, 0};
+  long double value = 0;
+  field_read_number(memory_field_source(&memory), type_code, &value);
+  return value;
+}
+
+int64_t tcp_input_int64(int32_t handle, int64_t keep) {
+  TcpConnection* c = stream_of(handle);
+  const uint8_t* payload = nullptr;
+  size_t length = 0;
+  if (c == nullptr || !take_message(*c, &payload, &length)) return keep;
+  if (blank(payload, length, false)) return 0;
+  MemoryFieldSource memory{payload, length, 0};
+  int64_t value = 0;
+  return field_read_int64(memory_field_source(&memory), &value) ? value : 0;
+}
+
+uint64_t tcp_input_uint64(int32_t handle, uint64_t keep) {
+  TcpConnection* c = stream_of(handle);
+  const uint8_t* payload = nullptr;
+  size_t length = 0;
+  if (c == nullptr || !take_message(*c, &payload, &length)) return keep;
+  if (blank(payload, length, false)) return 0;
+  MemoryFieldSource memory{payload, length, 0};
+  uint64_t value = 0;
+  return field_read_uint64(memory_field_source(&memory), &value) ? value : 0;
+}
+
+void tcp_input_string(int32_t handle, BasicString* variable) {
+  TcpConnection* c = stream_of(handle);
+  const uint8_t* payload = nullptr;
+  size_t length = 0;
+  if (c == nullptr || !take_message(*c, &payload, &length)) return;
+  if (blank(payload, length, true)) {
+    string_assign(variable, empty_string);
+    return;
+  }
+  MemoryFieldSource memory{payload, length, 0};
+  field_read_string(memory_field_source(&memory), variable);
+}
+
+// The variable takes the bytes through a descriptor of its own over them.
+void assign_bytes(BasicString* variable, const uint8_t* bytes, size_t length) {
+  BasicString source{};
+  source.borrowed = 1;
+  source.data = const_cast<uint8_t*>(bytes);
+  source.length = static_cast<int32_t>(length);
+  string_assign(variable, length == 0 ? empty_string : &source);
+}
+
+void tcp_line_input(int32_t handle, BasicString* variable) {
+  TcpConnection* c = stream_of(handle);
+  if (c == nullptr) return;
+  const uint8_t* payload = nullptr;
+  size_t length = 0;
+  if (!take_message(*c, &payload, &length)) {
+    string_assign(variable, empty_string);
+    return;
+  }
+  assign_bytes(variable, payload, length);
+}
+
+void tcp_input_end(int32_t handle) {
+  auto slot = static_cast<size_t>(~handle);
+  if (handle >= 0 || slot >= tcp_kinds.size() || tcp_kinds[slot] < TCP_HOST || tcp_kinds[slot] > TCP_CONNECTION) return;
+  TcpConnection& c = tcp_connections[slot];
+  if (c.read_state == READ_FAILED) {
+    c.read_state = READ_MISSED;
+    receive_put_back(c.buffer);
+  } else {
+    receive_release_held(c.buffer);
+  }
+}
+
+void tcp_get_bytes(int32_t handle, ByteSpan bytes) {
+  TcpConnection* c = stream_of(handle);
+  if (c == nullptr) return;
+  tcp_pump(*c);
+  auto size = static_cast<size_t>(bytes.length);
+  if (receive_waiting(c->buffer) < size) {
+    c->read_state = READ_MISSED;
+    return;
+  }
+  if (size > 0) std::memcpy(bytes.data, receive_front(c->buffer), size);
+  receive_consume(c->buffer, size, false);
+  c->read_state = READ_OK;
+}
+
+void tcp_get_string(int32_t handle, BasicString* variable) {
+  TcpConnection* c = stream_of(handle);
+  if (c == nullptr) return;
+  if (variable->fixed) {
+    tcp_get_bytes(handle, ByteSpan{variable->data, variable->length});
+    return;
+  }
+  tcp_pump(*c);
+  size_t n = receive_waiting(c->buffer);
+  assign_bytes(variable, receive_front(c->buffer), n);
+  if (error_pending()) return;
+  receive_consume(c->buffer, n, false);
+  c->read_state = READ_OK;
+}
+
+void tcp_put_bytes(int32_t handle, ByteSpan bytes) {
+  TcpConnection* c = stream_of(handle);
+  if (c != nullptr && bytes.length > 0) tcp_send(*c, static_cast<const uint8_t*>(bytes.data), static_cast<size_t>(bytes.length));
+}
+
+void tcp_put_string(int32_t handle, BasicString* text) {
+  TcpConnection* c = stream_of(handle);
+  if (c != nullptr && text->length > 0) tcp_send(*c, text->data, static_cast<size_t>(text->length));
+}
+
+int32_t tcp_eof(int32_t handle) {
+  TcpConnection* c = stream_of(handle);
+  return c != nullptr && c->read_state != READ_OK ? -1 : 0;
+}
+
+const NetStreamCalls TCP_STATEMENTS = {
+    tcp_print,      tcp_input_number, tcp_input_int64, tcp_input_uint64, tcp_input_string,
+    tcp_line_input, tcp_input_end,    tcp_get_bytes,   tcp_put_bytes,    tcp_get_string,
+    tcp_put_string, tcp_eof,          tcp_close,       tcp_close_all,
+};
+}  // namespace
+
+void tcp_install_statements() { net_stream_calls = &TCP_STATEMENTS; }
