@@ -9,9 +9,10 @@ constexpr size_t GROWTH_STEP = 1024;
 
 uint8_t* receive_space(ReceiveBuffer& b, size_t count) {
   size_t keep_from = b.start - b.held;
-  if (keep_from > 0 && b.fill + count > b.bytes.size()) {
-    // Slide the kept bytes to the front before growing.
-    size_t kept = b.fill - keep_from;
+  size_t kept = b.fill - keep_from;
+  if (keep_from >= kept && keep_from > 0 && b.fill + count > b.bytes.size()) {
+    // Slide the kept bytes to the front, once at least as many bytes before
+    // them are done with: each byte moves at most once per byte read.
     if (kept > 0) std::memmove(b.bytes.data(), b.bytes.data() + keep_from, kept);
     b.start -= keep_from;
     b.fill -= keep_from;

@@ -10,6 +10,7 @@
 #include "runtime/files/net_streams.h"
 #include "runtime/frame/errors.h"
 #include "runtime/net/frame_format.h"
+#include "runtime/net/message_reader.h"
 #include "runtime/net/tcp_table.h"
 #include "runtime/text/basic_string.h"
 
@@ -25,31 +26,24 @@ TcpConnection* stream_of(int32_t handle) {
 }
 
 // The next whole message of the stream, held for a put-back until the end of
-// the statement. False, with the read state 2, when none is there. The
-// payload stays valid until the stream is next read.
-bool take_message(TcpConnection& c, const uint8_t** payload, size_t* length) {
+// the statement. False, with the read state 2, when none is there; a header
+// that breaks the framing or a message that cannot fit the bound marks the
+// stream disconnected. The payload stays valid until the stream is next read.
+bool next_message(TcpConnection& c, const uint8_t** payload, size_t* length) {
   if (c.read_state == READ_FAILED) return false;
-  tcp_pump(c);
-  size_t end = 0;
-  size_t frames = 0;
-  FrameScan scan = receive_waiting(c.buffer) == 0
-                       ? FRAME_INCOMPLETE
-                       : frame_scan_message(receive_front(c.buffer), receive_waiting(c.buffer), TCP_BUFFER_BOUND,
-                                            &end, length, &frames);
+  // A whole message at hand is read without asking the socket first: the
+  // program sees the same, with one poll per batch of messages instead of
+  // one per message.
+  FrameScan scan = take_message(c.buffer, TCP_BUFFER_BOUND, joined, payload, length);
+  if (scan == FRAME_INCOMPLETE) {
+    tcp_pump(c);
+    scan = take_message(c.buffer, TCP_BUFFER_BOUND, joined, payload, length);
+  }
   if (scan == FRAME_BAD || scan == FRAME_TOO_LONG) tcp_mark_disconnected(c, true);
   if (scan != FRAME_COMPLETE) {
     c.read_state = READ_FAILED;
     return false;
   }
-  const uint8_t* front = receive_front(c.buffer);
-  if (frames == 1) {
-    *payload = front + frame_payload_offset(front);
-  } else {
-    joined.resize(*length);
-    frame_copy_payload(front, end, reinterpret_cast<uint8_t*>(joined.data()));
-    *payload = reinterpret_cast<const uint8_t*>(joined.data());
-  }
-  receive_consume(c.buffer, end, true);
   c.read_state = READ_OK;
   return true;
 }
@@ -80,7 +74,7 @@ long double tcp_input_number(int32_t handle, int32_t type_code, long double keep
   TcpConnection* c = stream_of(handle);
   const uint8_t* payload = nullptr;
   size_t length = 0;
-  if (c == nullptr || !take_message(*c, &payload, &length)) return keep;
+  if (c == nullptr || !next_message(*c, &payload, &length)) return keep;
   if (blank(payload, length, false)) return 0;
   MemoryFieldSource memory{payload, length, 0};
   long double value = 0;
@@ -92,7 +86,7 @@ int64_t tcp_input_int64(int32_t handle, int64_t keep) {
   TcpConnection* c = stream_of(handle);
   const uint8_t* payload = nullptr;
   size_t length = 0;
-  if (c == nullptr || !take_message(*c, &payload, &length)) return keep;
+  if (c == nullptr || !next_message(*c, &payload, &length)) return keep;
   if (blank(payload, length, false)) return 0;
   MemoryFieldSource memory{payload, length, 0};
   int64_t value = 0;
@@ -103,7 +97,7 @@ uint64_t tcp_input_uint64(int32_t handle, uint64_t keep) {
   TcpConnection* c = stream_of(handle);
   const uint8_t* payload = nullptr;
   size_t length = 0;
-  if (c == nullptr || !take_message(*c, &payload, &length)) return keep;
+  if (c == nullptr || !next_message(*c, &payload, &length)) return keep;
   if (blank(payload, length, false)) return 0;
   MemoryFieldSource memory{payload, length, 0};
   uint64_t value = 0;
@@ -114,7 +108,7 @@ void tcp_input_string(int32_t handle, BasicString* variable) {
   TcpConnection* c = stream_of(handle);
   const uint8_t* payload = nullptr;
   size_t length = 0;
-  if (c == nullptr || !take_message(*c, &payload, &length)) return;
+  if (c == nullptr || !next_message(*c, &payload, &length)) return;
   if (blank(payload, length, true)) {
     string_assign(variable, empty_string);
     return;
@@ -137,7 +131,7 @@ void tcp_line_input(int32_t handle, BasicString* variable) {
   if (c == nullptr) return;
   const uint8_t* payload = nullptr;
   size_t length = 0;
-  if (!take_message(*c, &payload, &length)) {
+  if (!next_message(*c, &payload, &length)) {
     string_assign(variable, empty_string);
     return;
   }

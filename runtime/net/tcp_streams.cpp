@@ -264,17 +264,18 @@ BasicString* tcp_address(int32_t handle) {
   if (error_pending()) return string_new(0, true);
   int32_t slot = tcp_stream_slot(handle);
   if (slot < 0) return string_new(0, true);
-  TcpConnection& c = tcp_connections[static_cast<size_t>(slot)];
+  // The look-up opens a stream of its own, which may move the records.
+  std::string prefix = PREFIX + std::to_string(tcp_connections[static_cast<size_t>(slot)].port) + ":";
   std::string where;
   if (tcp_kinds[static_cast<size_t>(slot)] == TCP_HOST) {
     where = external_address_text();
     IPaddress local{};
     if (where.empty() && SDLNet_ResolveHost(&local, "localhost", 0) == 0) where = dotted(local.host);
   } else {
-    IPaddress* peer = SDLNet_TCP_GetPeerAddress(c.socket);
+    IPaddress* peer = SDLNet_TCP_GetPeerAddress(tcp_connections[static_cast<size_t>(slot)].socket);
     if (peer != nullptr) where = dotted(peer->host);
   }
-  return temporary_text(PREFIX + std::to_string(c.port) + ":" + where);
+  return temporary_text(prefix + where);
 }
 
 namespace {

@@ -245,3 +245,20 @@ TEST_F(MessagesTest, PeersThatSplitBreakOrFloodTheFraming) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(MessagesTest, ASendToAPeerThatStopsReadingGivesUp) {
+  int fd = -1;
+  int32_t s = stream_with_plain_peer(&fd);  // the peer never reads
+  std::string block(1 << 20, 'b');
+  BasicString* text = bstr(block);
+  int sends = 0;
+  while (tcp_connected(s) != 0 && sends < 1000) {
+    file_print(s, text, false, false, true);
+    ++sends;
+  }
+  EXPECT_EQ(tcp_connected(s), 0) << "marked disconnected after the send timeout";
+  EXPECT_LT(sends, 1000);
+  EXPECT_EQ(take_error(), 0u);
+}
+}  // namespace
