@@ -197,6 +197,16 @@ TEST(SoundFiles, PlayedPausedCopiedPannedLimitedLoopedAsCaptured) {
     EXPECT_NEAR(crossing_frequency(c.right, seg[i].start, seg[i].length), e.hz, 2) << e.what;
     EXPECT_GE(seg[i].length / 22050.0, e.shortest) << e.what;
     EXPECT_LE(seg[i].length / 22050.0, e.longest) << e.what;
+    if (i == 2) {
+      // Two copies of half a second that overlap: the segment is longer than
+      // one copy and shorter than two in a row (checked above). Where they
+      // overlap their waves add up, to 32,767 in phase; the mixer may start
+      // the second a chunk later, in another phase, so only the bounds of
+      // one copy and of the clipped sum hold.
+      EXPECT_GE(peak(c.right, seg[i].start, seg[i].length), 16384 * 0.88) << e.what;
+      EXPECT_LE(peak(c.right, seg[i].start, seg[i].length), 32767) << e.what;
+      continue;
+    }
     EXPECT_NEAR(peak(c.right, seg[i].start, seg[i].length), e.peak, e.peak * 0.12) << e.what;
   }
   // Paused and resumed, the sound plays its whole half second once; the
