@@ -56,7 +56,7 @@ int32_t first_state_number() {
 bool place_state_file(const std::string& folder, const std::string& bytes, std::string* name, std::string* path) {
   int32_t n = first_state_number();
   for (int32_t tries = 0; tries < 900; ++tries, n = n == 999 ? 100 : n + 1) {
-    char file[16];
+    char file[32];  // room for any int, though n stays within 100..999
     std::snprintf(file, sizeof(file), "chain%03d.tmp", n);
     std::string candidate = joined(folder, file);
     int error = platform_create_file_exclusive(candidate, bytes.data(), bytes.size());
