@@ -150,15 +150,9 @@ int main(int argc, char** argv) {
   CpuTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto ratio = [&](const char* ours, const char* library, const char* label) {
-    auto a = reporter.times.find(ours);
-    auto b = reporter.times.find(library);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("ratio %-40s %.3f  (%s)\n", label, a->second / b->second, a->second <= 2 * b->second ? "within 2x" : "OVER 2x");
-  };
-  ratio("BM_PrintLines/iterations:3", "BM_Fprintf/iterations:3", "PRINT # / fprintf");
-  ratio("BM_LineInput/iterations:3", "BM_Getline/iterations:3", "LINE INPUT # / getline");
-  ratio("BM_PutGetRecords/iterations:3", "BM_PwritePread/iterations:3", "PUT # + GET # / pwrite + pread");
+  reporter.print_ratio("BM_PrintLines/iterations:3", "BM_Fprintf/iterations:3", "PRINT # / fprintf", 2);
+  reporter.print_ratio("BM_LineInput/iterations:3", "BM_Getline/iterations:3", "LINE INPUT # / getline", 2);
+  reporter.print_ratio("BM_PutGetRecords/iterations:3", "BM_PwritePread/iterations:3", "PUT # + GET # / pwrite + pread", 2);
   std::string command = "rm -rf '" + folder + "'";
   return std::system(command.c_str()) == 0 ? 0 : 1;
 }

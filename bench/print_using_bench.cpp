@@ -102,11 +102,6 @@ int main(int argc, char** argv) {
     std::printf("PRINT USING single values per second: %.2f million (target 2 million: %s)\n", per_second / 1e6,
                 per_second >= 2e6 ? "met" : "NOT MET");
   }
-  auto ours = reporter.times.find("BM_print_using_statement");
-  auto library = reporter.times.find("BM_snprintf_statement");
-  if (ours != reporter.times.end() && library != reporter.times.end() && library->second > 0) {
-    std::printf("ratio %-40s %.3f  (%s)\n", "drill statement / snprintf of the same line", ours->second / library->second,
-                ours->second <= library->second ? "at least as fast" : "slower");
-  }
+  reporter.print_ratio("BM_print_using_statement", "BM_snprintf_statement", "drill statement / snprintf of the same line", 1);
   return 0;
 }
