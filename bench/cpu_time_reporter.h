@@ -36,3 +36,15 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, double> times;
 };
+
+// Runs this program's benchmarks into the reporter, after `prepare` (which
+// makes their data outside the timing); false when the command line holds
+// an argument that the benchmark library does not know.
+inline bool run_benchmarks(int argc, char** argv, CpuTimeReporter& reporter, void (*prepare)() = nullptr) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  if (prepare != nullptr) prepare();
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}

@@ -144,12 +144,8 @@ BENCHMARK(BM_PwritePread)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  data();
   CpuTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!run_benchmarks(argc, argv, reporter, [] { data(); })) return 1;
   reporter.print_ratio("BM_PrintLines/iterations:3", "BM_Fprintf/iterations:3", "PRINT # / fprintf", 2);
   reporter.print_ratio("BM_LineInput/iterations:3", "BM_Getline/iterations:3", "LINE INPUT # / getline", 2);
   reporter.print_ratio("BM_PutGetRecords/iterations:3", "BM_PwritePread/iterations:3", "PUT # + GET # / pwrite + pread", 2);

@@ -126,12 +126,8 @@ BENCHMARK(BM_strtod);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  data();
   CpuTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!run_benchmarks(argc, argv, reporter, [] { data(); })) return 1;
   reporter.print_ratio("BM_str_single", "BM_snprintf_single", "STR$ single / snprintf %.7g", 1);
   reporter.print_ratio("BM_str_double", "BM_snprintf_double", "STR$ double / snprintf %.16g", 1);
   reporter.print_ratio("BM_val", "BM_strtod", "VAL / strtod", 1);

@@ -90,12 +90,8 @@ BENCHMARK(BM_snprintf_statement);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  data();
   CpuTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!run_benchmarks(argc, argv, reporter, [] { data(); })) return 1;
   auto single = reporter.times.find("BM_print_using_single");
   if (single != reporter.times.end() && single->second > 0) {
     double per_second = 1e9 / single->second;  // times are in nanoseconds
