@@ -17,6 +17,7 @@
 #include "runtime/screen/image_table.h"
 #include "runtime/screen/palettes.h"
 #include "runtime/screen/row_slide.h"
+#include "runtime/screen/truetype_lock.h"
 
 SDL_Surface* window_surface = nullptr;
 int32_t window_width = 0;
@@ -217,10 +218,13 @@ __attribute__((no_sanitize("thread"))) bool draw_palette_image(ImageRecord* im, 
 void cell_glyph(int32_t font, uint8_t character, int32_t width, int32_t height, uint8_t* ink) {
   std::memset(ink, 0, static_cast<size_t>(width) * height);
   if (font >= FIRST_TRUETYPE_FONT) {
-    if (font >= FONT_TABLE_SIZE || font_table[font].face == nullptr) return;
+    if (font >= FONT_TABLE_SIZE) return;
     Uint16 text[2] = {code_page_table[character], 0};
     SDL_Color white = {255, 255, 255, 0};
-    SDL_Surface* glyph = TTF_RenderUNICODE_Solid(font_table[font].face, text, white);
+    truetype_lock_take();
+    TTF_Font* face = font_table[font].face;
+    SDL_Surface* glyph = face != nullptr ? TTF_RenderUNICODE_Solid(face, text, white) : nullptr;
+    truetype_lock_release();
     if (glyph == nullptr) return;  // a failed render leaves the cell blank
     if (SDL_LockSurface(glyph) == 0) {
       const auto* base = static_cast<const uint8_t*>(glyph->pixels);
@@ -342,8 +346,10 @@ void present_converted() {
 
 void end_frame() {
   display_lock_grant();
+  // Release: the program thread, which waits for the 0 with an acquire,
+  // finds every read of this frame done before it changes the screen.
   int32_t expected = -1;
-  display_enabled.compare_exchange_strong(expected, 0, RELAXED);
+  display_enabled.compare_exchange_strong(expected, 0, std::memory_order_release, RELAXED);
 }
 
 }  // namespace
