@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -20,6 +21,13 @@ std::string program_folder() {
 }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A process that has ended but is not yet reaped by whoever adopted it.
+bool process_is_zombie(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
 
 struct ChainRun {
   ChildResult first;
@@ -171,5 +179,33 @@ TEST_F(ChainWindow, ChainedProgramShowsTheSameScreen) {
   // Not a blank window: the drawing and the changed palette entry (PALETTE 1) are there.
   EXPECT_NE(before.rgb.find(std::string("\x82\x20\xC3", 3)), std::string::npos);
   EXPECT_NE(r.output.find("command [wait]\n"), std::string::npos) << r.output;
+}
+}  // namespace
+
+// The chained program starts with the signals of a fresh process, not with
+// those its parent's program thread blocks: SIGTERM and SIGINT end it.
+namespace {
+TEST(ChainProcess, ChainedProgramEndsOnTerminationSignals) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    pid_t chained = 0;
+    bool ended = false;
+    ChildResult r = run_program("chain_first", {"go", "prog_chain_second", "wait"}, {}, 60,
+                                [&](pid_t, const std::string& out) {
+                                  ASSERT_TRUE(wait_for_text(out, "ready"));
+                                  std::string text = read_file(out);
+                                  size_t at = text.find("pid ");
+                                  ASSERT_NE(at, std::string::npos) << text;
+                                  chained = static_cast<pid_t>(std::stoi(text.substr(at + 4)));
+                                  kill(chained, sig);
+                                  for (int i = 0; i < 250 && !ended; ++i) {
+                                    ended = kill(chained, 0) != 0 || process_is_zombie(chained);
+                                    if (!ended) platform_sleep_ms(20);
+                                  }
+                                });
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(ended) << "the chained program ignored the signal";
+    if (chained > 0 && !ended) kill(chained, SIGKILL);
+  }
 }
 }  // namespace
