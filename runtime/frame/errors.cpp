@@ -58,6 +58,18 @@ bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
 // not begun yet: a termination signal gives it up as well.
 bool shutdown_seen() { return stop_seen() || termination_requested.load(RELAXED) != 0; }
 
+// After a critical box the process ends with the critical status, its files
+// written. Once the shutdown has begun (or a termination signal asks for it)
+// the main thread ends the run and waits for the program thread: that thread
+// leaves the exit to it.
+[[noreturn]] void end_after_critical_box() {
+  if (shutdown_seen() && on_program_thread()) {
+    exit_code.store(EXIT_CRITICAL_ERROR, RELAXED);
+    program_thread_finish();
+  }
+  end_process(EXIT_CRITICAL_ERROR);
+}
+
 // Full screen keeps the keyboard and mouse from any other window: a box is
 // shown with the program's screen in a window. Only the program thread waits
 // for the display to switch.
@@ -104,7 +116,7 @@ void report_error(uint32_t number) {
   int32_t full_screen = leave_full_screen();
   if (critical) {
     platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, shutdown_seen);
-    end_process(EXIT_CRITICAL_ERROR);
+    end_after_critical_box();
   }
   int answer = platform_message_box(text.c_str(), caption.c_str(), MB_YESNO_STYLE, stop_seen);
   if (answer == ANSWER_YES && !stop_seen()) {
@@ -131,7 +143,7 @@ void raise_error(int32_t number) {
     // The box gives up when the shutdown starts; the run still ends as a
     // critical error does, its files written.
     platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, shutdown_seen);
-    end_process(EXIT_CRITICAL_ERROR);
+    end_after_critical_box();
   }
   if (error_state.error_number.load(RELAXED) != 0) return;
   if (number <= 0) number = 5;

@@ -2,6 +2,7 @@
 // (in a real window, compared pixel for pixel), the error cases, targets
 // that a shell would read as commands, and state files that are not ours.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -136,6 +137,15 @@ TEST(ChainProcess, StateFilesOnlyByTheTagAndNeverTrusted) {
   ReceiveRun missing = run_second("x (unique-tag:=/@*$+-)chain501.tmp");
   EXPECT_EQ(missing.dialogs, "Unhandled Error #53\tLine:5\\nFile not found\\nContinue?\tyes\n");
   EXPECT_EQ(missing.result.output.find("common 0 0 []\ncommand [x]\n"), 0u) << missing.result.output;
+
+  // A named pipe with nobody at the other end is refused at once.
+  std::string pipe = program_folder() + "/chain502.tmp";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ReceiveRun fifo = run_second("(unique-tag:=/@*$+-)chain502.tmp");
+  EXPECT_EQ(fifo.result.status, 0) << fifo.result.errors;
+  EXPECT_EQ(fifo.dialogs, "Unhandled Error #75\tLine:5\\nPath/File access error\\nContinue?\tyes\n");
+  EXPECT_EQ(fifo.result.output.find("common 0 0 []\ncommand []\n"), 0u) << fifo.result.output;
+  std::remove(pipe.c_str());
 }
 
 class ChainWindow : public WindowTest {};
