@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 
 #include "platform/sleep.h"
@@ -93,24 +93,14 @@ int32_t platform_spawn(const char* path, const char* const* argv, bool hidden, b
   int failed = ready ? posix_spawn(&pid, path, &actions, &attributes, const_cast<char* const*>(argv), environ) : -1;
   if (attributes_made) posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
-  return static_cast<int32_t>(pid);
+  return failed == 0 ? static_cast<int32_t>(pid) : -1;
 }
 
 int32_t platform_wait(int32_t pid, bool (*abandon)()) {
   auto child = static_cast<pid_t>(pid);
   int status = 0;
-  if (abandon == nullptr) {
-    while (waitpid(child, &status, 0) < 0) {
-      if (errno != EINTR) {
-        status = 1 << 8;
-        break;
-      }
-    }
-    return decode_status(status);
-  }
   while (!reaped_within(child, 50, &status)) {
-    if (!abandon()) continue;
+    if (abandon == nullptr || !abandon()) continue;
     // A child that leads its own group is stopped with all it started.
     bool own_group = getpgid(child) == child;
     stop_child(child, own_group, SIGTERM);
@@ -119,7 +109,7 @@ int32_t platform_wait(int32_t pid, bool (*abandon)()) {
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
     }
-    return decode_status(status);
+    break;
   }
   return decode_status(status);
 }

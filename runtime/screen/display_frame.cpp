@@ -75,10 +75,10 @@ struct Target {
 // The program thread writes pixels, text cells, palette entries and the
 // text cursor while a frame reads them, without a lock, as the machine's
 // display always has: a frame may show a half-drawn image and the next one
-// corrects it. Those reads go through these two routines alone, which the
-// thread sanitizer leaves out; everything else the display reads of an image
-// (its size, pages, pixel buffer and palette pointers) is changed only under
-// the display lock and stays checked.
+// corrects it. Those reads (and the mode-10 palette's rewrite) go through
+// these routines alone, which the thread sanitizer leaves out; everything
+// else the display reads of an image (its size, pages, pixel buffer and
+// palette pointers) is changed only under the display lock and stays checked.
 #if defined(__SANITIZE_THREAD__)
 #define SHARED_COPY_BY_BYTES 1
 #elif defined(__has_feature)
@@ -114,7 +114,7 @@ __attribute__((no_sanitize("thread"))) void shared_store(uint32_t* word, uint32_
   *static_cast<volatile uint32_t*>(word) = value;
 }
 
-// A buffer of this thread's that holds at least count items of size bytes.
+// A buffer of this thread's that holds at least count items.
 template <class Item>
 Item* sized_buffer(Item*& buffer, size_t& held, size_t count) {
   if (buffer != nullptr && held >= count) return buffer;

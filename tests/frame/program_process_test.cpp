@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sleep.h"
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
 #include "tests/support/x_window.h"
@@ -99,6 +100,13 @@ TEST(ProgramProcess, AThreadThatCannotBeCreatedEndsWithANonZeroStatus) {
 
 class DialogWindow : public WindowTest {};
 
+// A child that has ended and waits to be reaped by the test.
+bool process_ended(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
 TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
   std::string log = temp_path("dialogs");
   ChildResult r = run_program("frame_probe", {"error"},
@@ -154,10 +162,15 @@ TEST_F(DialogWindow, ACriticalBoxGivesUpAtTheShutdown) {
           }
           std::string program = wait_for_window(server.display, "^Untitled$");
           ASSERT_FALSE(program.empty());
-          if (way_text == "close") {
-            EXPECT_TRUE(send_window_delete(server.display, program));
-          } else {
-            EXPECT_TRUE(send_ctrl_break(server.display, program));
+          // An event that reaches the window while it is still being set up
+          // may be lost: it is sent again until the program has ended.
+          for (int tries = 0; tries < 10 && !process_ended(pid); ++tries) {
+            if (way_text == "close") {
+              send_window_delete(server.display, program);
+            } else {
+              send_ctrl_break(server.display, program);
+            }
+            for (int i = 0; i < 20 && !process_ended(pid); ++i) platform_sleep_ms(100);
           }
         });
     EXPECT_EQ(r.status, 3) << r.errors;
