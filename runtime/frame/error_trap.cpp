@@ -2,6 +2,8 @@
 #include "runtime/frame/error_trap.h"
 
 #include "runtime/frame/event_routines.h"
+#include "runtime/frame/events.h"
+#include "runtime/frame/frame_state.h"
 
 jmp_buf resume_targets;
 
@@ -65,7 +67,9 @@ void resume_line(int32_t target) {
     return;
   }
   if (!leave_handler()) return;
-  // Event routines the error interrupted are left for good.
+  // Event routines the error interrupted are left for good; events that came
+  // meanwhile are dispatched at the first statement check after the jump.
   event_routines_abandon();
+  if (events_waiting()) event_pending.store(1, std::memory_order_relaxed);
   std::longjmp(resume_targets, target);
 }
