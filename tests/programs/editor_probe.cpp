@@ -4,7 +4,8 @@
 // is one INPUT's variable list, one letter per variable: i 16-bit integer,
 // l 32-bit, q 64-bit, s SINGLE, d DOUBLE, $ string, f a fixed-length
 // string of 3, L the string of LINE INPUT; R is RANDOMIZE without a seed.
-// The screen "console" builds a console program whose INPUT reads standard
+// The screen "softkeys" is the text screen with KEY 1, "soft" and KEY 2,
+// "two" defined. The screen "console" builds a console program whose INPUT reads standard
 // input; it ends once the rounds are done.
 // Before each INPUT it writes "round N" on standard output, after it the
 // values stored. It first writes the text cell's size in pixels.
@@ -103,6 +104,10 @@ void probe_program() {
   const char* screen = argument_count > 1 ? arguments[1] : "text";
   BASIC_STATEMENT(1, set_window_title(literal("Editor Probe")));
   bool console = std::strcmp(screen, "console") == 0;
+  if (std::strcmp(screen, "softkeys") == 0) {
+    BASIC_STATEMENT(2, key_define(1, literal("soft")));
+    BASIC_STATEMENT(2, key_define(2, literal("two")));
+  }
   if (console) {
     BASIC_STATEMENT(2, select_dest(-static_cast<ImageHandle>(console_index)));
   } else if (std::strcmp(screen, "palette") == 0) {
