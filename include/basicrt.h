@@ -62,6 +62,7 @@
 // Keyboard input.
 #include "runtime/input/character_input.h"
 #include "runtime/input/sleep_statement.h"
+#include "runtime/input/rate_limit.h"
 #include "runtime/input/line_input.h"
 
 // Sound.

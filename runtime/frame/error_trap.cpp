@@ -10,6 +10,9 @@ jmp_buf resume_targets;
 namespace {
 ErrorHandler current_handler = nullptr;
 bool targets_armed = false;
+// The numbered line of the failing statement: RESUME and RESUME NEXT return
+// to it, so ERL must not keep naming the handler's lines.
+double line_before_handler = 0;
 
 constexpr int32_t ERROR_LABEL_NOT_DEFINED = 8;
 constexpr int32_t ERROR_NO_RESUME = 19;
@@ -44,6 +47,7 @@ bool error_handler_present() { return current_handler != nullptr; }
 
 void run_error_handler() {
   error_state.in_handler = 1;
+  line_before_handler = error_state.erl_source;
   current_handler();
   if (error_state.in_handler) {
     error_state.in_handler = 0;
@@ -52,10 +56,14 @@ void run_error_handler() {
   }
 }
 
-void resume_next() { leave_handler(); }
+void resume_next() {
+  if (leave_handler()) error_state.erl_source = line_before_handler;
+}
 
 void resume_retry() {
-  if (leave_handler()) error_state.resume_retry = 1;
+  if (!leave_handler()) return;
+  error_state.erl_source = line_before_handler;
+  error_state.resume_retry = 1;
 }
 
 void resume_targets_arm() { targets_armed = true; }

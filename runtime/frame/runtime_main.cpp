@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -102,7 +103,12 @@ void wait_for_whole_second() {
   }
 }
 
+// The executable's folder becomes the current one, as the dialect's programs
+// expect; BASICRT_KEEP_FOLDER (set and not "0") keeps the folder the program
+// was started in.
 void change_to_executable_folder() {
+  const char* keep_folder = std::getenv("BASICRT_KEEP_FOLDER");
+  if (keep_folder != nullptr && keep_folder[0] != '\0' && std::strcmp(keep_folder, "0") != 0) return;
   std::string path = platform_module_path();
   size_t cut = path.find_last_of("\\/:");
   if (cut == std::string::npos) return;
