@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/media_file.h"
@@ -254,7 +255,17 @@ uint32_t sound_copy(uint32_t handle) {
   SoundSlot* slot = open_slot(handle);
   if (slot == nullptr) return 0;
   SoundSlot* copy = slot_take(slot->chunk, slot->caps);
-  return copy == nullptr ? 0 : copy->handle;
+  if (copy == nullptr) return 0;
+  if (slot->score != nullptr) {
+    // A synthesised sound: the copy renders the same score on its own.
+    copy->cursor = static_cast<ScoreCursor*>(std::calloc(1, sizeof(ScoreCursor)));
+    if (copy->cursor == nullptr) {
+      slot_release(copy);
+      return 0;
+    }
+    copy->score = slot->score;
+  }
+  return copy->handle;
 }
 
 void sound_close(uint32_t handle) {
