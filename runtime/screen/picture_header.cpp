@@ -62,7 +62,8 @@ struct Extent {
   int64_t width = 0;
   int64_t height = 0;
 
-  void add(bool ok, int64_t w, int64_t h) {
+  // By reference: the size is read once the reader beside it has run.
+  void add(bool ok, const int64_t& w, const int64_t& h) {
     matched = true;
     if (!ok) {
       valid = false;
@@ -332,6 +333,15 @@ bool webp_size(const HeaderReader& r, int64_t* w, int64_t* h) {
   return false;
 }
 
+// Two numbers side by side: 16-bit little-endian (TGA) or 32-bit big-endian (PNG).
+bool two_numbers(const HeaderReader& r, int64_t offset, bool png, int64_t* w, int64_t* h) {
+  uint32_t a = 0, b = 0;
+  bool ok = png ? r.be32(offset, &a) && r.be32(offset + 4, &b) : r.le16(offset, &a) && r.le16(offset + 2, &b);
+  *w = a;
+  *h = b;
+  return ok;
+}
+
 bool same_letters(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b)
     if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
@@ -347,8 +357,7 @@ bool picture_header_size(std::FILE* file, int64_t file_size, const char* extensi
   Extent e;
   int64_t w = 0, h = 0;
   if (extension != nullptr && same_letters(extension, "TGA")) {
-    uint32_t a = 0, b = 0;
-    e.add(r.le16(12, &a) && r.le16(14, &b), a, b);
+    e.add(two_numbers(r, 12, false, &w, &h), w, h);
   }
   if (head.size() >= 6 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0 &&
       (head[4] != 0 || head[5] != 0))
@@ -361,8 +370,7 @@ bool picture_header_size(std::FILE* file, int64_t file_size, const char* extensi
     e.add(lbm_size(r, &w, &h), w, h);
   if (head.size() >= 3 && head[0] == 0x0A && head[2] == 1) e.add(pcx_size(r, &w, &h), w, h);
   if (starts_with(head, "\x89PNG")) {
-    uint32_t a = 0, b = 0;
-    e.add(r.be32(16, &a) && r.be32(20, &b), a, b);
+    e.add(two_numbers(r, 16, true, &w, &h), w, h);
   }
   if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' &&
       std::isspace(static_cast<unsigned char>(head[2])))
