@@ -257,23 +257,23 @@ void flac_facts(const Reader& r, SoundFileFacts* f) {
 
 SoundFileFacts sound_file_facts(std::FILE* file, int64_t size) {
   Reader r{file, size};
-  SoundFileFacts f{SoundFileKind::UNKNOWN, true, -1, -1, -1};
+  SoundFileFacts f{SoundFileKind::UNKNOWN, true, -1, -1, -1, size};
   char magic[20] = {};
   bool got = r.read(0, magic, size < 20 ? size : 20);
   if (got && (std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "WAVE", 4) == 0)) {
-    f = {SoundFileKind::WAVE, false, -1, -1, -1};
+    f = {SoundFileKind::WAVE, false, -1, -1, -1, size};
     wave_facts(r, &f);
   } else if (got && std::memcmp(magic, "FORM", 4) == 0) {
-    f = {SoundFileKind::AIFF, false, -1, -1, -1};
+    f = {SoundFileKind::AIFF, false, -1, -1, -1, size};
     aiff_facts(r, &f);
   } else if (got && std::memcmp(magic, "Creative Voice File\x1a", 20) == 0) {
-    f = {SoundFileKind::VOC, false, -1, -1, -1};
+    f = {SoundFileKind::VOC, false, -1, -1, -1, size};
     voc_facts(r, &f);
   } else if (got && std::memcmp(magic, "OggS", 4) == 0) {
     // Another codec in an Ogg file is left to the decoders, which refuse it.
     ogg_facts(r, &f);
   } else if (got && std::memcmp(magic, "fLaC", 4) == 0) {
-    f = {SoundFileKind::FLAC, false, -1, -1, -1};
+    f = {SoundFileKind::FLAC, false, -1, -1, -1, size};
     flac_facts(r, &f);
   }
   std::rewind(file);

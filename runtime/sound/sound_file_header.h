@@ -19,6 +19,7 @@ struct SoundFileFacts {
   double seconds;         // the length, -1 when the header does not tell it
   int64_t decoded_bytes;  // at the output format once decoded whole, -1 unknown
   int64_t peak_bytes;     // the most that converting it whole holds at once, -1 unknown
+  int64_t file_bytes;     // the file's own size
 };
 
 // Reads the header of an open file of `size` bytes and rewinds it. A file of

@@ -116,12 +116,7 @@ std::FILE* open_sound_file(const std::string& path, SoundFileFacts* facts) {
     std::fclose(file);
     return nullptr;
   }
-  // Kinds whose header does not give the decoded size are bounded by the
-  // file's size instead.
-  if (facts->decoded_bytes < 0 && size > MAX_SOUND_FILE_BYTES) {
-    std::fclose(file);
-    return nullptr;
-  }
+  facts->file_bytes = size;
   return file;
 }
 
@@ -132,7 +127,11 @@ Mix_Chunk* load_chunk(const std::string& path) {
   SoundFileFacts facts{};
   std::FILE* file = open_sound_file(path, &facts);
   if (file == nullptr) return nullptr;
-  bool too_large = facts.decoded_bytes > MAX_DECODED_SOUND_BYTES || facts.peak_bytes > MAX_DECODING_PEAK_BYTES;
+  // Kinds whose header does not give the decoded size are bounded by the
+  // file's size instead.
+  bool too_large = facts.decoded_bytes < 0 ? facts.file_bytes > MAX_SOUND_FILE_BYTES
+                                           : facts.decoded_bytes > MAX_DECODED_SOUND_BYTES ||
+                                                 facts.peak_bytes > MAX_DECODING_PEAK_BYTES;
   if (facts.kind == SoundFileKind::UNKNOWN || too_large) {
     std::fclose(file);
     return nullptr;
