@@ -97,7 +97,9 @@ void probe_program() {
     while (raw_queued_seconds() > 0) BASIC_STATEMENT(310, SDL_Delay(20));
     BASIC_STATEMENT(320, SDL_Delay(300));
   }
-  if (scenario == "long") {
+  if (scenario == "rate") {
+    BASIC_STATEMENT(490, say_value("rate", sample_rate_query()));
+  } else if (scenario == "long") {
     // One tone (frequency, ticks), then a tick of silence that waits for it.
     BASIC_STATEMENT(500, sound_statement(std::atof(argument(2)), std::atof(argument(3))));
     BASIC_STATEMENT(510, sound_statement(0, 1));
