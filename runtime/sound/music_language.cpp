@@ -72,8 +72,9 @@ bool render_note(Render& r, int64_t note, double duration, bool chord) {
   double sounding = (1 - music_gap) * duration;
   double frequency = 440 * std::pow(2.0, static_cast<double>(note) / 12);
   double volume = music_volume / 100;
-  int64_t playing = tone_playing_frames(frequency, sounding, volume);
   int64_t gap = music_gap > 0 ? sample_bytes(duration * music_gap) / 4 : 0;
+  if (r.position + sample_bytes(sounding) / 4 + gap > MAX_PLAY_FRAMES) return fail();
+  int64_t playing = tone_playing_frames(frequency, sounding, volume);
   if (!score_add(&r.score, ScoreNote{r.position, playing, frequency, sounding, volume})) {
     raise_error(257);
     return false;
@@ -195,7 +196,9 @@ bool complete(Pending& p, Render& r, uint8_t terminator, bool* consumed) {
         duration = (60 / music_tempo) * (4.0 / static_cast<double>(n));
       }
       *consumed = t == ',';
-      render_extend(r, r.position + sample_bytes(dotted(duration, p.dots)) / 4, !*consumed);
+      int64_t end = r.position + sample_bytes(dotted(duration, p.dots)) / 4;
+      if (end > MAX_PLAY_FRAMES) return fail();
+      render_extend(r, end, !*consumed);
       return true;
     }
     case Command::L:

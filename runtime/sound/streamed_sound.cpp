@@ -24,6 +24,8 @@ const uint8_t* zero_region() {
 // The mixer's thread, for each stretch of the channel's chunk in order.
 void render_effect(int, void* stream, int length, void* data) {
   auto* slot = static_cast<SoundSlot*>(data);
+  // A looping chunk starts again: so does its rendering.
+  if (slot->cursor->frame >= slot->score->total_frames) cursor_reset(slot->cursor);
   score_render(slot->score, slot->cursor, static_cast<int16_t*>(stream), length / 4);
 }
 }  // namespace

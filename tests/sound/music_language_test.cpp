@@ -197,18 +197,22 @@ TEST_F(PlayTest, MusicOfAnyLengthIsQueued) {
   };
   struct Case {
     std::string music;
+    uint32_t error;
     int parts;       // queue items
     double seconds;  // the whole music's length
   } cases[] = {
       // Over ten minutes: synthesised as it plays.
-      {whole_pauses(81) + "C", 1, 82 * 7.5},
+      {whole_pauses(81) + "C", 0, 1, 82 * 7.5},
       // Over an hour: two parts, one after the other.
-      {whole_pauses(520), 2, 520 * 7.5},
+      {whole_pauses(520), 0, 2, 520 * 7.5},
+      // Over a day is refused, a note or a pause beyond it.
+      {whole_pauses(11520) + "P1", 5, 0, 0},
+      {whole_pauses(11520) + "C", 5, 0, 0},
   };
   for (const Case& c : cases) {
     play_queue_reset();
     play_statement(text(c.music));
-    EXPECT_EQ(take_error(), 0u);
+    EXPECT_EQ(take_error(), c.error);
     ASSERT_EQ(queued_items(), c.parts);
     int64_t bytes = 0;
     for (int back = 1; back <= c.parts; ++back) {
