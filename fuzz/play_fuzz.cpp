@@ -15,6 +15,7 @@
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
+#include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 #include "runtime/text/basic_string.h"
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t error = pending();
   check(error == 0 || error == 5);
   for (const SoundSlot& slot : sound_slots) {
-    if (slot.handle != 0) check(slot.chunk != nullptr && slot.chunk->alen <= MAX_RENDER_BYTES);
+    if (slot.handle != 0) check(slot.chunk != nullptr && slot.chunk->alen <= MAX_STREAMED_BYTES);
   }
   check(music_octave >= 0 && music_octave <= 6);
   check(music_tempo >= 32 && music_tempo <= 255);

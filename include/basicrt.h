@@ -70,6 +70,7 @@
 #include "runtime/sound/music_language.h"
 #include "runtime/sound/sound_handles.h"
 #include "runtime/sound/raw_samples.h"
+#include "runtime/sound/sound_output.h"
 
 // System commands and chaining.
 #include "runtime/host/shell_commands.h"
