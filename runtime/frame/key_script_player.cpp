@@ -138,6 +138,7 @@ void key_script_start() {
   }
   if (script_given) text_shadow_enabled = 1;
   started_ticks = SDL_GetTicks();
+  last_key_ticks = started_ticks;
 }
 
 bool key_script_given() { return script_given; }
