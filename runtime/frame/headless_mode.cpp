@@ -13,13 +13,13 @@ namespace {
 bool driver_changed = false;
 bool driver_was_set = false;
 std::string driver_before;
-}  // namespace
 
 bool setting_is_on(const char* value) {
   if (value == nullptr) return false;
   return strcasecmp(value, "1") == 0 || strcasecmp(value, "yes") == 0 || strcasecmp(value, "on") == 0 ||
          strcasecmp(value, "true") == 0;
 }
+}  // namespace
 
 void headless_mode_read() {
   headless_mode = setting_is_on(std::getenv("BASICRT_HEADLESS")) ? 1 : 0;

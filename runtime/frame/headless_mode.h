@@ -11,8 +11,6 @@ extern uint8_t headless_mode;
 
 // Reads BASICRT_HEADLESS ("1", "yes", "on" or "true" in any case turn it on).
 void headless_mode_read();
-// True when the environment value reads as on.
-bool setting_is_on(const char* value);
 
 // Before SDL_Init: a headless run gets the dummy driver; a run with neither
 // SDL_VIDEODRIVER nor DISPLAY gets X11 explicitly, so that the start fails

@@ -117,7 +117,7 @@ void key_script_start() {
     script = all.str();
     if (!key_script_parse(script, false, &steps, &error)) bad_setting(std::string("Key script ") + file + ", " + error);
     script_given = true;
-  } else if (text != nullptr) {
+  } else if (text != nullptr && *text != '\0') {
     if (!key_script_parse(text, true, &steps, &error)) bad_setting("Key script (BASICRT_KEYS), " + error);
     script_given = true;
   }
@@ -140,8 +140,6 @@ void key_script_start() {
   started_ticks = SDL_GetTicks();
   last_key_ticks = started_ticks;
 }
-
-bool key_script_given() { return script_given; }
 
 void key_script_step() {
   uint32_t now = SDL_GetTicks();

@@ -20,7 +20,5 @@ constexpr int EXIT_TIME_LIMIT = 124;  // the time limit ended the run
 // Start-up, before the threads: reads the settings and the script; a bad
 // script ends the process with a message naming its line and status 2.
 void key_script_start();
-// True when a script was given.
-bool key_script_given();
 // Main thread, every event step before the window's events.
 void key_script_step();
