@@ -289,10 +289,10 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   static_arena_init();
   build_command_line(argc, argv);
 
-  // SDL's timer subsystem is left out: the runtime times with its own thread,
-  // and SDL's would wake every millisecond for the whole run.
   headless_mode_read();
   video_driver_choose();
+  // SDL's timer subsystem is left out: the runtime times with its own thread,
+  // and SDL's would wake every millisecond for the whole run.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
     std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
     end_process(EXIT_SDL_INIT_FAILED);

@@ -11,8 +11,8 @@
 #include "runtime/screen/print_log.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/row_slide.h"
-#include "runtime/screen/text_shadow.h"
 #include "runtime/screen/text_cursor.h"
+#include "runtime/screen/text_shadow.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/text/basic_string.h"
 
