@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +100,21 @@ bool program_waits_again() {
   return again || (threads_finished.load(RELAXED) & 1) != 0;
 }
 
+// The file's bytes; false with errno set when it cannot be read (a folder
+// opens but cannot be read).
+bool read_whole_file(const char* path, std::string* out) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out->append(buffer, n);
+  bool failed = std::ferror(file) != 0;
+  int saved = errno;
+  std::fclose(file);
+  errno = saved;
+  return !failed;
+}
+
 }  // namespace
 
 void key_script_start() {
@@ -110,11 +123,8 @@ void key_script_start() {
   std::string script;
   std::string error;
   if (file != nullptr && *file != '\0') {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    if (in) all << in.rdbuf();
-    if (!in || in.bad()) bad_setting(std::string("Cannot read the key script ") + file + ": " + std::strerror(errno));
-    script = all.str();
+    if (!read_whole_file(file, &script))
+      bad_setting(std::string("Cannot read the key script ") + file + ": " + std::strerror(errno));
     if (!key_script_parse(script, false, &steps, &error)) bad_setting(std::string("Key script ") + file + ", " + error);
     script_given = true;
   } else if (text != nullptr && *text != '\0') {

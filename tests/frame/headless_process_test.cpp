@@ -45,6 +45,7 @@ TEST(HeadlessRun, BadScriptsAndFilesEndWithAMessageNamingTheLineOrFile) {
       {{"BASICRT_KEYS=\"unclosed"}, "line 1: unclosed quotes"},
       {{"BASICRT_KEY_SCRIPT=/nonexistent-folder/keys.txt"},
        "Cannot read the key script /nonexistent-folder/keys.txt: No such file or directory"},
+      {{"BASICRT_KEY_SCRIPT=/tmp"}, "Cannot read the key script /tmp: Is a directory"},
       {{"BASICRT_KEYS=wait until KEYS?; screen /nonexistent-folder/s.txt"},
        "Key script line 2: cannot write the screen text to /nonexistent-folder/s.txt: No such file or directory"},
       {{"BASICRT_KEYS=wait until KEYS?; picture /nonexistent-folder/s.png"},
