@@ -28,6 +28,7 @@
 #include "runtime/frame/return_stack.h"
 #include "runtime/frame/event_routines.h"
 #include "runtime/frame/program_end.h"
+#include "runtime/frame/console_program.h"
 #include "runtime/frame/environment.h"
 #include "runtime/frame/key_buffer.h"
 #include "runtime/frame/window_events_mouse.h"

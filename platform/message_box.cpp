@@ -61,9 +61,12 @@ int scripted_answer(int style) {
   return cancel_answer(style);
 }
 
+bool no_dialog_window = false;
+
 // The dialog window runs in a child process with its own X connection, so no
 // second thread of ours ever talks over SDL's connection. -1: no display.
 int window_answer(const char* text, const char* caption, int style, bool (*abandon)()) {
+  if (no_dialog_window) return -1;
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') return -1;
   std::fflush(nullptr);
@@ -135,3 +138,5 @@ int platform_message_box(const char* text, const char* caption, int style, bool 
   log_box(text, caption, answer);
   return answer;
 }
+
+void platform_message_box_without_window() { no_dialog_window = true; }

@@ -12,3 +12,6 @@ enum MessageBoxAnswer { ANSWER_NOBODY = 0, ANSWER_OK = 1, ANSWER_YES = 6, ANSWER
 // while a dialog window is open; when it returns true the box is closed and
 // the answer is No (OK for an OK box).
 int platform_message_box(const char* text, const char* caption, int style, bool (*abandon)());
+// From now on no box opens a window, even with a display (headless runs):
+// the terminal or the safe answer serves instead of the dialog window.
+void platform_message_box_without_window();

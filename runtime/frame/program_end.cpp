@@ -8,6 +8,7 @@
 
 #include "runtime/files/file_statements.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/headless_mode.h"
 #include "runtime/frame/key_buffer.h"
 #include "runtime/frame/key_press.h"
 #include "runtime/frame/program_thread.h"
@@ -36,9 +37,10 @@ void program_end() {
   close_all_files();
   exit_handled_by_program.store(0, RELAXED);
 
-  // A program working without its window asks on its console when it was
-  // built as a console program, and ends at once otherwise.
-  if (window_hidden.load(RELAXED) == 0) {
+  // A program working without its window (hidden, or a headless run) asks
+  // on its console when it was built as a console program, and ends at
+  // once otherwise.
+  if (window_hidden.load(RELAXED) == 0 && !headless_mode) {
     // The prompt goes on the last text row of the visible screen.
     select_dest(display_handle());
     int32_t last_row = image_text_rows(dest_image);

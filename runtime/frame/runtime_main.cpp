@@ -19,9 +19,12 @@
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/headless_mode.h"
 #include "runtime/frame/input_method_pass.h"
 #include "runtime/frame/key_buffer.h"
+#include "runtime/frame/key_script_player.h"
 #include "runtime/frame/program_end.h"
+#include "runtime/frame/run_captures.h"
 #include "runtime/frame/startup_hooks.h"
 #include "runtime/frame/thread_handshake.h"
 #include "runtime/frame/window_events.h"
@@ -30,8 +33,10 @@
 #include "runtime/screen/display_lock.h"
 #include "runtime/screen/display_window.h"
 #include "runtime/screen/image_table.h"
+#include "runtime/screen/print_log.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
+#include "runtime/screen/text_shadow.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/static_arena.h"
 
@@ -252,6 +257,7 @@ void main_loop() {
     if (odd_pass == 1) display_main_step();
     in_retrace.store(0, RELAXED);
     if (odd_pass == 1) continue;
+    key_script_step();
     window_event_step();
   }
 }
@@ -266,6 +272,7 @@ void shutdown_and_exit() {
   while (threads_finished.load(RELAXED) != 3) SDL_Delay(16);
   if (timer_thread_handle != nullptr) SDL_WaitThread(timer_thread_handle, nullptr);
   timer_thread_handle = nullptr;
+  run_captures_at_end();
   printer_shutdown();
   close_all_files();
   SDL_ShowCursor(SDL_DISABLE);
@@ -289,17 +296,25 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   static_arena_init();
   build_command_line(argc, argv);
 
+  headless_mode_read();
+  video_driver_choose();
   // SDL's timer subsystem is left out: the runtime times with its own thread,
   // and SDL's would wake every millisecond for the whole run.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
     std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
     end_process(EXIT_SDL_INIT_FAILED);
   }
+  video_driver_restore();
   std::atexit(SDL_Quit);
   // CD-ROM is optional: a machine without it still runs programs. The audio
   // output opens on the first sound statement (runtime/sound).
   SDL_InitSubSystem(SDL_INIT_CDROM);
   wait_for_whole_second();
+  // Headless runs and their key scripts: a bad script or log ends the start.
+  if (headless_mode) text_shadow_enabled = 1;
+  key_script_start();
+  run_captures_read();
+  if (!print_log_open()) end_process(EXIT_BAD_SCRIPT);
   if (TTF_Init() < 0) end_process(EXIT_TTF_INIT_FAILED);
   std::atexit(TTF_Quit);
   keyboard_seed();

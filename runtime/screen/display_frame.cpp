@@ -18,6 +18,7 @@
 #include "runtime/screen/image_table.h"
 #include "runtime/screen/palettes.h"
 #include "runtime/screen/row_slide.h"
+#include "runtime/screen/shared_copy.h"
 #include "runtime/screen/truetype_lock.h"
 
 SDL_Surface* window_surface = nullptr;
@@ -72,32 +73,8 @@ struct Target {
   int32_t width, height;
 };
 
-// The program thread writes pixels, text cells, palette entries and the
-// text cursor while a frame reads them, without a lock, as the machine's
-// display always has: a frame may show a half-drawn image and the next one
-// corrects it. Those reads (and the mode-10 palette's rewrite) go through
-// these routines alone, which the thread sanitizer leaves out; everything
-// else the display reads of an image (its size, pages, pixel buffer and
-// palette pointers) is changed only under the display lock and stays checked.
-#if defined(__SANITIZE_THREAD__)
-#define SHARED_COPY_BY_BYTES 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define SHARED_COPY_BY_BYTES 1
-#endif
-#endif
-
-__attribute__((no_sanitize("thread"))) void shared_copy(void* out, const void* in, size_t bytes) {
-#ifdef SHARED_COPY_BY_BYTES
-  // The library's copy is checked by the sanitizer whatever calls it.
-  const volatile uint8_t* from = static_cast<const volatile uint8_t*>(in);
-  auto* to = static_cast<uint8_t*>(out);
-  for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
-#else
-  std::memcpy(out, in, bytes);
-#endif
-}
-
+// The text cursor and the mode-10 palette's rewrite are shared the same way
+// as the pixels (runtime/screen/shared_copy.h).
 struct TextCursor {
   int32_t column, row, wrap_pending;
   bool visible;

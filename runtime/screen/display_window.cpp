@@ -208,3 +208,5 @@ void full_screen_select(int32_t kind) {
     if (other != fullscreen_mode.load(RELAXED)) await_fullscreen(other);
   }
 }
+
+void set_window_hidden(int32_t hidden) { window_hidden.store(hidden != 0 ? 1 : 0, RELAXED); }

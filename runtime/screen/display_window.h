@@ -26,5 +26,9 @@ int32_t full_screen_leave();
 // Goes back to a mode that full_screen_leave gave.
 void full_screen_return(int32_t mode);
 
+// Hides the window (nonzero) or shows it again: while hidden no frame is
+// drawn, and END takes the console path (console_program.h).
+void set_window_hidden(int32_t hidden);
+
 // Main thread: carries out the request waiting, if any.
 void window_requests_serve();

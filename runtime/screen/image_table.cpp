@@ -8,6 +8,7 @@
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/palettes.h"
 #include "runtime/screen/printer_page.h"
+#include "runtime/screen/text_shadow.h"
 
 ImageRecord* image_table[IMAGE_TABLE_BLOCKS];
 uint32_t image_capacity = 0;
@@ -208,6 +209,7 @@ uint32_t init_image_record(uint8_t* storage, int32_t width, int32_t height, uint
   uint32_t slot = alloc_image_slot();
   if (slot == 0) return 0;
   ImageRecord* im = image_record(slot);
+  text_shadow_forget(im);
   im->pixels = storage;
   im->width = static_cast<uint16_t>(width);
   im->height = static_cast<uint16_t>(height);

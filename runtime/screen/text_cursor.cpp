@@ -9,6 +9,7 @@
 #include "runtime/screen/key_line.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_output.h"
+#include "runtime/screen/text_shadow.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void clear_screen(int32_t kind, uint32_t colour, uint32_t given) {
     } else {
       int32_t h = font_table[im->font].height;
       fill_pixel_rows(im, (im->print_top - 1) * h, im->print_bottom * h - 1, colour);
+      text_shadow_clear_rows(im, im->print_top, im->print_bottom);
     }
     return;
   }
@@ -83,10 +85,13 @@ void clear_screen(int32_t kind, uint32_t colour, uint32_t given) {
       fill_cell_rows(im, im->height, im->height, cell);
     }
   } else {
-    if (kind_given && kind == 0)
+    if (kind_given && kind == 0) {
       fill_pixel_rows(im, 0, im->height - 1, colour);
-    else
+      text_shadow_clear_rows(im, 1, image_text_rows(im));
+    } else {
       clear_graphics(im, colour);
+      text_shadow_clear_pixels(im, im->clip_x1, im->clip_y1, im->clip_x2, im->clip_y2);
+    }
     float w = static_cast<float>(im->clip_x2 - im->clip_x1 + 1);
     float h = static_cast<float>(im->clip_y2 - im->clip_y1 + 1);
     if (im->coord_mode == 2) {

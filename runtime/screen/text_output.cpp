@@ -8,9 +8,11 @@
 #include "runtime/graphics/fill_rect.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/glyph_render.h"
+#include "runtime/screen/print_log.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/row_slide.h"
 #include "runtime/screen/text_cursor.h"
+#include "runtime/screen/text_shadow.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/text/basic_string.h"
 
@@ -36,6 +38,7 @@ void fill_row_span(int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
   if (y2 > im->height - 1) y2 = im->height - 1;
   if (x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2) return;
   fill_rect_pixels(x1, y1, x2, y2, im->background);
+  text_shadow_clear_pixels(im, x1, y1, x2, y2);
 }
 
 void scroll_window() {
@@ -53,6 +56,7 @@ void scroll_window() {
     for (size_t i = 0; i < w; ++i) cells[(bottom - 1) * w + i] = blank;
     return;
   }
+  text_shadow_scroll(im, top, bottom);
   size_t h = static_cast<size_t>(font_table[im->font].height);
   size_t row_bytes = static_cast<size_t>(im->width) * im->bytes_per_pixel;
   // A large image slides its rows instead of moving the whole window.
@@ -81,6 +85,7 @@ void put_character(uint32_t c, bool last, bool with_new_line, bool* wrapped) {
     if (im->print_column + w > im->width) new_line();
   }
   print_glyph(c);
+  if (!im->text_mode) text_shadow_put(im, im->print_row, im->print_column, c);
   im->print_column = static_cast<int16_t>(im->print_column + w);
   if (printer_mode) {
     ++printer_column;
@@ -191,6 +196,9 @@ void print_string(BasicString* text, bool with_new_line) {
     }
   }
   bool unicode = !im->text_mode && (font_table[im->font].options & FONT_UNICODE);
+  if (print_log_active() && !printer_mode && !key_line_printing &&
+      ((im->flags & SCREEN_PAGE) || dest_index == display_index.load(std::memory_order_relaxed)))
+    print_log_write(length > 0 ? text->data : nullptr, length, unicode, with_new_line);
   int32_t step = unicode ? 4 : 1;
   bool wrapped = false;
   for (int32_t i = 0; i + step <= length && !error_pending(); i += step) {

@@ -8,6 +8,7 @@
 #include "runtime/input/line_input.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/text/basic_string.h"
+#include "runtime/text/fixed_seed.h"
 
 uint32_t rnd_state = RND_INITIAL_STATE;
 uint32_t rnd_restart_base = RND_INITIAL_STATE;
@@ -42,6 +43,7 @@ float random_single(float x, bool x_given) {
 
 void randomize_seed(double seed, int32_t mode) {
   if (error_pending()) return;
+  if (mode == 1 || mode == 3) randomize_fixed_seed(&seed);
   if (mode == 1) {
     rnd_state = (seed_bits(seed) << 8) | (rnd_state & 0xFF);
   } else if (mode == 3) {
