@@ -24,8 +24,12 @@ void Diagnostics::error(SourcePos pos, std::string message) {
 }
 
 std::string Diagnostics::format(const SourceFile& source) const {
+  std::vector<Diagnostic> sorted = list_;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
+  });
   std::string out;
-  for (const Diagnostic& d : list_) {
+  for (const Diagnostic& d : sorted) {
     out += source.path() + ":" + std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column) + ": " +
            d.message + "\n";
     std::string_view text = source.line(d.pos.line);

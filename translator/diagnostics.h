@@ -21,7 +21,7 @@ class Diagnostics {
   bool any() const { return !list_.empty(); }
   bool full() const { return list_.size() >= LIMIT; }
   const std::vector<Diagnostic>& list() const { return list_; }
-  // Every error, formatted with its line and caret.
+  // Every error, formatted with its line and caret, in the order of the source.
   std::string format(const SourceFile& source) const;
 
  private:

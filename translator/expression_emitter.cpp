@@ -25,6 +25,10 @@ Emitter::Value Emitter::literal_number(long double number, BasicType type, Sourc
   switch (type) {
     case BasicType::Integer:
     case BasicType::Long:
+      if ((type == BasicType::Integer && (number < -32768 || number > 32767)) ||
+          (number < -2147483648.0L || number > 2147483647.0L)) {
+        throw EmitFailure{pos, "Overflow"};
+      }
       std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(number));
       code = buffer;
       if (number < 0) code = "(" + code + ")";
@@ -160,7 +164,8 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     } else {
       Value v = expression(f, a);
       if ((v.type == BasicType::String) != (type == BasicType::String)) throw EmitFailure{a.pos, "Parameter type mismatch"};
-      code = type == BasicType::String ? v.code : form(Form::ByValue, {cast(type, convert(v, type, a.pos))});
+      code = type == BasicType::String ? form(Form::StringByValue, {v.code})
+                                       : form(Form::ByValue, {cast(type, convert(v, type, a.pos))});
     }
     list += (i > 0 ? ", " : "") + code;
   }

@@ -243,6 +243,7 @@ Program Parser::parse() {
     }
   } catch (const ParseFailure& failure) {
     diagnostics_.error(failure.pos, failure.message);
+    stopped_ = true;
   }
   return std::move(program_);
 }

@@ -23,6 +23,8 @@ class Parser {
 
   Parser(const SourceFile& source, Diagnostics& diagnostics);
   Program parse();
+  // Whether the parse stopped early (nesting too deep): the tree is then incomplete.
+  bool stopped() const { return stopped_; }
 
  private:
   // What ends a block: the statement that closes it.
@@ -115,6 +117,7 @@ class Parser {
   int expression_depth_ = 0;
   std::vector<Construct> open_;
   std::vector<PendingNext> pending_next_;
+  bool stopped_ = false;
 };
 
 // Whether a word is one of the dialect's reserved words (it cannot name a

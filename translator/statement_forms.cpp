@@ -69,6 +69,7 @@ const std::map<Form, const char*>& forms() {
       {Form::RoundLong, "round_long({0})"},
       {Form::OnChoice, "on_choice({0})"},
       {Form::ByValue, "by_value({0})"},
+      {Form::StringByValue, "string_by_value({0})"},
   };
   return table;
 }
@@ -247,6 +248,14 @@ const char* program_helpers() {
 }
 [[maybe_unused]] void string_parameter_end(BasicString* used, BasicString* given) {
   if (used != given) string_free(used);
+}
+// A string argument passed by value (an expression, or a variable in
+// parentheses): a temporary copy that the procedure takes as its own.
+[[maybe_unused]] BasicString* string_by_value(BasicString* s) {
+  if (s->temporary) return s;
+  BasicString* copy = string_new(0, false);
+  string_assign(copy, s);
+  return string_make_temporary(copy);
 }
 // A numeric argument passed by value: a copy that lives to the end of the statement.
 template <class T>

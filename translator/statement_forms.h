@@ -22,7 +22,7 @@ enum class Form {
   ClearScreen, Locate, Colour, Screen, RandomizeSeed, RandomizePrompt,
   End, System,
   Power, Remainder, IntDivide, DivideSingle, DivideDouble,
-  CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue,
+  CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
 };
 
 // The form with its pieces put in.

@@ -17,7 +17,9 @@ Translation translate(const std::string& path, std::string bytes) {
   Diagnostics diagnostics;
   Parser parser(source, diagnostics);
   Program program = parser.parse();
-  if (!diagnostics.any()) {
+  // The emitter also runs after errors in some statements, so that one run
+  // reports the errors of names and types as well.
+  if (!parser.stopped() && !diagnostics.full()) {
     Emitter emitter(program, source, diagnostics);
     result.cpp = emitter.emit();
   }
