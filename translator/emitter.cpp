@@ -161,7 +161,7 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
     }
   }
   for (const std::string& h : f.hidden_declarations) put(h);
-  if (f.has_return && f.gosubs > 0) put("int32_t return_point = 0;");
+  if (f.has_return) put("int32_t return_point = 0;");
   if (f.on_index) put("int32_t on_index = 0;");
   // RETURN goes back to the point after any GOSUB of this function.
   std::string returns = "switch (return_point) {";

@@ -52,6 +52,16 @@ done:
 FOR i = 1 TO 10: IF i = 4 THEN EXIT FOR
 NEXT: PRINT #1, i
 if c = 3 then print #1, "lower case" else print #1, "no"
+j% = 0
+again:
+j% = j% + 1
+IF j% < 3 THEN GOTO again
+IF j% = 0 THEN RETURN
+PRINT #1, j%
+OPEN "lines.txt" FOR OUTPUT AS #2: PRINT #2, "first": PRINT #2, "second": CLOSE #2
+OPEN "lines.txt" FOR INPUT AS #2
+WHILE NOT EOF(2): LINE INPUT #2, l$: PRINT #1, "[" + l$ + "]";: WEND: PRINT #1,
+CLOSE #2
 CLOSE #1
 SYSTEM
 s1: PRINT #1, "s1";: RETURN

@@ -15,6 +15,7 @@ w$ = "hi": Shout w$: PRINT #1, w$;
 Shout (w$): PRINT #1, w$
 Early 1: Early -1
 PRINT #1, Half(7); Half(-7)
+Empty: PRINT #1, Nothing%; Same$("q")
 CLOSE
 SYSTEM
 
@@ -54,4 +55,14 @@ END SUB
 
 FUNCTION Half% (v%)
   Half% = v% / 2
+END FUNCTION
+
+SUB Empty
+END SUB
+
+FUNCTION Nothing%
+END FUNCTION
+
+FUNCTION Same$ (a AS STRING)
+  Same$ = a
 END FUNCTION
