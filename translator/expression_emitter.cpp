@@ -117,6 +117,7 @@ Emitter::Value Emitter::name_value(Function& f, const Expr& e) {
   }
   std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
   if (is_builtin_name(full)) return builtin(f, e);
+  if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
   if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Advanced feature unavailable: DEF FN"};
   if (e.has_arguments) throw EmitFailure{e.pos, "Advanced feature unavailable: arrays"};
   return variable(f, e, false);

@@ -161,6 +161,18 @@ const BuiltinFunction* find_builtin(const std::string& name, size_t count, bool 
   return nullptr;
 }
 
+bool is_unavailable_function(const std::string& name) {
+  static const char* const names[] = {
+      "TAB", "SPC", "DATE$", "TIME$", "ENVIRON$", "COMMAND$", "HEX$", "OCT$", "MKI$", "MKL$", "MKS$", "MKD$",
+      "CVI", "CVL", "CVS", "CVD", "PEEK", "INP", "FREEFILE", "LOF", "LOC", "SEEK", "POINT", "PMAP", "SCREEN",
+      "ERR", "ERL", "FRE", "VARPTR", "VARSEG", "SADD", "LBOUND", "UBOUND", "STICK", "STRIG", "PEN", "PLAY",
+      "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "SHELL", "INPUT"};
+  for (const char* n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
 bool is_builtin_name(const std::string& name) {
   for (const BuiltinFunction& b : builtins()) {
     if (name == b.name) return true;

@@ -53,6 +53,8 @@ struct BuiltinFunction {
 // The built-in of that name taking that many arguments; a string or numeric
 // first argument chooses between STRING$'s two forms.
 const BuiltinFunction* find_builtin(const std::string& name_with_suffix, size_t count, bool second_is_string);
+// Whether the name is a function of the dialect that is not translated yet.
+bool is_unavailable_function(const std::string& name_with_suffix);
 // Whether any built-in has the name.
 bool is_builtin_name(const std::string& name_with_suffix);
 

@@ -75,6 +75,8 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"X = A(1)", "1:5: Advanced feature unavailable: arrays\n"},
       {"ON ERROR GOTO 0", "1:4: Advanced feature unavailable: ON ERROR\n"},
       {"PRINT FNA(1)", "1:7: Advanced feature unavailable: DEF FN\n"},
+      {"PRINT TAB(5)", "1:7: Advanced feature unavailable: TAB\n"},
+      {"X$ = DATE$", "1:6: Advanced feature unavailable: DATE$\n"},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(error_lines(c.program), c.errors) << c.program;
 }
