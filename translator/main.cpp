@@ -6,11 +6,11 @@
 //   basicrt-translate --run PROG.BAS      build, then run it
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "program_builder.h"

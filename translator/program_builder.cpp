@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 
 extern char** environ;
