@@ -34,17 +34,22 @@ void Emitter::line(Function& f, const std::string& text) {
   f.text += '\n';
 }
 
-void Emitter::comment(Function& f, const Header& header) {
-  // The statement as written; bytes that are not plain ASCII show as '?', and
-  // a final backslash cannot join the next line to the comment.
-  std::string text = std::to_string(header.pos.line) + ": ";
+namespace {
+// A statement as a C++ comment, its source line first: bytes that are not
+// plain ASCII show as '?', and a final backslash cannot join the next line
+// to the comment.
+std::string comment_text(const Header& header) {
+  std::string text = "// " + std::to_string(header.pos.line) + ": ";
   for (char c : header.source) {
     unsigned char b = static_cast<unsigned char>(c);
     text += (b < 32 && b != '\t') || b >= 127 ? '?' : c;
   }
-  if (!text.empty() && text.back() == '\\') text += '.';
-  line(f, "// " + text);
+  if (text.back() == '\\') text += '.';
+  return text;
 }
+}  // namespace
+
+void Emitter::comment(Function& f, const Header& header) { line(f, comment_text(header)); }
 
 // Labels: each defined once in its procedure, and every GOTO, GOSUB and ON
 // names one that is defined there.
@@ -218,7 +223,7 @@ std::string Emitter::emit() {
   if (!program_.procedures.empty()) out += "\n";
   for (size_t i = 0; i < program_.procedures.size(); ++i) {
     const Procedure& p = program_.procedures[i];
-    out += "// " + std::to_string(p.header.pos.line) + ": " + p.header.source + "\n";
+    out += comment_text(p.header) + "\n";
     out += procedure_signature(p) + " {\n" + procedure_bodies[i] + "}\n\n";
   }
   out += "void program() {\n" + main_body + "}\n\n}  // namespace\n\n";
