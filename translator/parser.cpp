@@ -15,9 +15,9 @@ const std::set<std::string>& unavailable_statements() {
       "ERROR", "RESUME", "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
       "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
       "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY", "TIMER",
-      "OPTION", "MID$", "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT",
-      "DEFSEG", "SEG", "PCOPY", "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE",
-      "RESET", "DATE$", "TIME$", "MID", "CALLS", "ABSOLUTE", "INTERRUPT", "COM", "PLAY"};
+      "OPTION", "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
+      "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "MID", "CALLS", "ABSOLUTE",
+      "INTERRUPT", "COM"};
   return words;
 }
 
