@@ -1,0 +1,95 @@
+// Invalid programs and the errors the translator gives for them, in-process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include "translation.h"
+
+namespace {
+
+using translator::translate;
+
+struct ErrorCase {
+  const char* program;
+  const char* errors;  // each error as "LINE:COLUMN: message", one per line
+};
+
+// The errors of a translation without their file name, source lines and carets.
+std::string error_lines(const std::string& program) {
+  translator::Translation t = translate("t.bas", program);
+  EXPECT_FALSE(t.ok) << program;
+  EXPECT_TRUE(t.cpp.empty());
+  std::string out;
+  size_t at = 0;
+  while (at < t.diagnostics.size()) {
+    size_t end = t.diagnostics.find('\n', at);
+    std::string line = t.diagnostics.substr(at, end - at);
+    if (line.rfind("t.bas:", 0) == 0) out += line.substr(6) + "\n";
+    at = end == std::string::npos ? t.diagnostics.size() : end + 1;
+  }
+  return out;
+}
+
+TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
+  const std::vector<ErrorCase> cases = {
+      {"PRINT 1 +", "1:10: Expected: expression\n"},
+      {"X = \"a\" + 1", "1:11: Type mismatch\n"},
+      {"X$ = 1", "1:6: Type mismatch\n"},
+      {"X$ = LEFT$(1, 2)", "1:12: Type mismatch\n"},
+      {"IF \"a\" THEN PRINT", "1:4: Type mismatch\n"},
+      {"A = 1 @", "1:7: Syntax error\n"},
+      {"PRINT )", "1:7: Syntax error\n"},
+      {"FOR I = 1 TO 3\nPRINT I", "1:1: FOR without NEXT\n"},
+      {"NEXT I", "1:1: NEXT without FOR\n"},
+      {"FOR I = 1 TO 2\nNEXT J", "2:6: NEXT without FOR\n"},
+      {"WEND", "1:1: WEND without WHILE\n"},
+      {"LOOP", "1:1: LOOP without DO\n"},
+      {"END IF", "1:1: END IF without block IF\n"},
+      {"ELSE", "1:1: ELSE without IF\n"},
+      {"IF X THEN\nPRINT", "1:1: Block IF without END IF\n"},
+      {"DO\nPRINT", "1:1: DO without LOOP\n"},
+      {"WHILE 1\nPRINT", "1:1: WHILE without WEND\n"},
+      {"SELECT CASE X\nCASE 1", "1:1: SELECT without END SELECT\n"},
+      {"SUB S\nPRINT", "1:1: SUB without END SUB\n"},
+      {"GOTO 100", "1:6: Label not defined\n"},
+      {"ON 1 GOSUB here, there\nhere: RETURN", "1:18: Label not defined\n"},
+      {"10 PRINT\n10 PRINT", "2:1: Duplicate label\n"},
+      {"DIM A AS INTEGER\nDIM A AS LONG", "2:5: Duplicate definition\n"},
+      {"A% = 1\nDIM A AS STRING", "2:5: Duplicate definition\n"},
+      {"DIM A AS INTEGER\nA! = 2", "2:1: Duplicate definition\n"},
+      {"CONST C = 1\nC = 2", "2:1: Duplicate definition\n"},
+      {"CONST C = X", "1:11: Invalid constant\n"},
+      {"X% = 40000%", "1:6: Overflow\n"},
+      {"CALL Nope", "1:6: Subprogram not defined\n"},
+      {"SUB A (x)\nEND SUB\nCALL A(1, 2)", "3:6: Argument-count mismatch\n"},
+      {"SUB A (x%)\nEND SUB\ny! = 1\nCALL A(y!)", "4:8: Parameter type mismatch\n"},
+      {"PRINT LEN(\"a\", 2)", "1:7: Argument-count mismatch\n"},
+      {"EXIT FOR", "1:1: EXIT not within FOR...NEXT\n"},
+      {"EXIT DO", "1:1: EXIT DO not within DO...LOOP\n"},
+      {"EXIT SUB", "1:1: EXIT SUB not within SUB\n"},
+      {"LOCATE 1, 2, 3, 4, 5, 6", "1:1: Syntax error\n"},
+      {"INPUT \"x\" A", "1:11: Expected: ; or ,\n"},
+      {"FOR I = 1 3", "1:11: Expected: TO\n"},
+      {"DATA 1, 2", "1:1: Advanced feature unavailable: DATA\n"},
+      {"DIM A(10)", "1:6: Advanced feature unavailable: arrays\n"},
+      {"X = A(1)", "1:5: Advanced feature unavailable: arrays\n"},
+      {"ON ERROR GOTO 0", "1:4: Advanced feature unavailable: ON ERROR\n"},
+      {"PRINT FNA(1)", "1:7: Advanced feature unavailable: DEF FN\n"},
+      {"PRINT TAB(5)", "1:7: Advanced feature unavailable: TAB\n"},
+      {"X$ = DATE$", "1:6: Advanced feature unavailable: DATE$\n"},
+  };
+  for (const ErrorCase& c : cases) EXPECT_EQ(error_lines(c.program), c.errors) << c.program;
+}
+
+TEST(TranslatorErrors, EveryErrorOfAProgramIsReportedInTheOrderOfTheSource) {
+  EXPECT_EQ(error_lines("PRINT (\nGOTO nowhere\nX = 1\nNEXT\nY$ = 2"),
+            "1:8: Expected: expression\n2:6: Label not defined\n4:1: NEXT without FOR\n5:6: Type mismatch\n");
+}
+
+TEST(TranslatorErrors, AnErrorShowsItsLineWithACaretUnderTheColumn) {
+  translator::Translation t = translate("prog.bas", "PRINT 1\r\n\tX = 1 +\r\n");
+  EXPECT_FALSE(t.ok);
+  EXPECT_EQ(t.diagnostics, "prog.bas:2:9: Expected: expression\n\tX = 1 +\n\t       ^\n");
+}
+
+}  // namespace

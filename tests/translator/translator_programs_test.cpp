@@ -1,0 +1,76 @@
+// Small BASIC programs, each covering a group of language features, built
+// with basicrt-translate against the build's runtime, run without a window,
+// and their result files compared with what the dialect's rules give.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "../support/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string translator_path = TRANSLATOR_EXECUTABLE;
+const std::string programs_dir = std::string(TEST_SOURCE_DIR) + "/tests/translator/programs";
+
+// Builds programs/<name>.bas in a fresh folder (warnings are errors: the C++
+// the translator writes must be clean) and runs it there; gives the folder.
+std::string build_and_run(const std::string& name) {
+  fs::path folder = temp_path("translated-" + name);
+  fs::create_directories(folder);
+  std::vector<std::string> env = {
+      std::string("BASICRT_INCLUDE_DIRS=") + TEST_SOURCE_DIR + "/include:" + TEST_SOURCE_DIR,
+      std::string("BASICRT_LIBRARY=") + RUNTIME_LIBRARY,
+      std::string("BASICRT_TRANSLATE_CXXFLAGS=-O1 -Wall -Wextra -Werror ") + PROGRAM_CXXFLAGS};
+  std::string exe = (folder / name).string();
+  ChildResult built = run_executable(translator_path, {programs_dir + "/" + name + ".bas", "-o", exe}, env, 300);
+  EXPECT_EQ(built.status, 0) << built.errors;
+  if (built.status != 0) return folder.string();
+  ChildResult ran = run_executable("/bin/sh", {"-c", "cd '" + folder.string() + "' && exec ./" + name},
+                                   {"SDL_AUDIODRIVER=dummy"}, 60);
+  EXPECT_EQ(ran.status, 0) << ran.errors;
+  return folder.string();
+}
+
+std::string expected_text(const std::string& name) {
+  // The expected file holds the lines with LF; PRINT # ends them with CR LF.
+  std::string plain = read_file(programs_dir + "/" + name + ".expected");
+  std::string out;
+  for (char c : plain) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+class TranslatedProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TranslatedProgram, WritesWhatTheDialectsRulesGive) {
+  std::string name = GetParam();
+  std::string folder = build_and_run(name);
+  EXPECT_EQ(read_file(folder + "/result.txt"), expected_text(name));
+  fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram, ::testing::Values("expressions", "control_flow", "procedures"));
+
+TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {
+  fs::path folder = temp_path("translated-invalid");
+  fs::create_directories(folder);
+  std::string source = (folder / "bad.bas").string();
+  {
+    std::FILE* f = std::fopen(source.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("PRINT \"x\"\nNEXT\n", f);
+    std::fclose(f);
+  }
+  ChildResult r = run_executable(translator_path, {source}, {}, 60);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, source + ":2:1: NEXT without FOR\nNEXT\n^\n");
+  EXPECT_FALSE(fs::exists(folder / "bad"));
+  fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "emitter.h"
+
+#include <cstdlib>
+#include "statement_forms.h"
+
+namespace translator {
+
+Emitter::Emitter(const Program& program, const SourceFile& source, Diagnostics& diagnostics)
+    : program_(program), source_(source), diagnostics_(diagnostics), module_scope_(nullptr, "v->") {}
+
+void Emitter::error(SourcePos pos, const std::string& message) { diagnostics_.error(pos, message); }
+
+std::string Emitter::label_name(const std::string& label) const {
+  if (!label.empty() && label[0] >= '0' && label[0] <= '9') {
+    return "line_" + std::to_string(std::strtoul(label.c_str(), nullptr, 10));
+  }
+  return "label_" + mangle(label);
+}
+
+std::string Emitter::hidden(Function& f, const std::string& base, BasicType type) {
+  std::string name = base + "_" + std::to_string(++f.hidden);
+  if (type == BasicType::String) {
+    f.hidden_declarations.push_back("BasicString* " + name + " = " + form(Form::StringNew) + ";");
+    f.hidden_strings.push_back(name);
+  } else {
+    f.hidden_declarations.push_back(std::string(cpp_type(type)) + " " + name + " = 0;");
+  }
+  return name;
+}
+
+void Emitter::line(Function& f, const std::string& text) {
+  f.text.append(static_cast<size_t>(f.indent) * 2, ' ');
+  f.text += text;
+  f.text += '\n';
+}
+
+namespace {
+// A statement as a C++ comment, its source line first: bytes that are not
+// plain ASCII show as '?', and a final backslash cannot join the next line
+// to the comment.
+std::string comment_text(const Header& header) {
+  std::string text = "// " + std::to_string(header.pos.line) + ": ";
+  for (char c : header.source) {
+    unsigned char b = static_cast<unsigned char>(c);
+    text += (b < 32 && b != '\t') || b >= 127 ? '?' : c;
+  }
+  if (text.back() == '\\') text += '.';
+  return text;
+}
+}  // namespace
+
+void Emitter::comment(Function& f, const Header& header) { line(f, comment_text(header)); }
+
+// Labels: each defined once in its procedure, and every GOTO, GOSUB and ON
+// names one that is defined there.
+void Emitter::collect_labels(const Block& block, Function& f) {
+  for (const StmtPtr& s : block) {
+    if (s->kind == StmtKind::Label) {
+      std::string key = label_name(s->name);
+      if (!f.labels_defined.insert(key).second) error(s->header.pos, "Duplicate label");
+    }
+    for (const Block& b : s->blocks) collect_labels(b, f);
+    for (const CaseClause& c : s->cases) collect_labels(c.body, f);
+  }
+}
+
+void Emitter::check_labels(const Block& block, Function& f) {
+  for (const StmtPtr& s : block) {
+    std::vector<std::string> targets = s->targets;
+    if (s->kind == StmtKind::Goto || s->kind == StmtKind::Gosub) targets.push_back(s->name);
+    for (size_t i = 0; i < targets.size(); ++i) {
+      std::string key = label_name(targets[i]);
+      if (f.labels_defined.count(key) == 0) {
+        error(s->target_pos[i], "Label not defined");
+      } else {
+        f.labels_used.insert(key);
+      }
+    }
+    for (const Block& b : s->blocks) check_labels(b, f);
+    for (const CaseClause& c : s->cases) check_labels(c.body, f);
+  }
+}
+
+void Emitter::check_declarations() {
+  for (const Procedure& p : program_.procedures) {
+    if (!procedures_.emplace(p.name, &p).second) error(p.header.pos, "Duplicate definition");
+  }
+  for (const Declaration& d : program_.declarations) {
+    auto it = procedures_.find(d.name);
+    if (it == procedures_.end()) {
+      error(d.header.pos, d.is_function ? "Function not defined" : "Subprogram not defined");
+      continue;
+    }
+    const Procedure& p = *it->second;
+    bool same = p.is_function == d.is_function && p.params.size() == d.params.size() &&
+                (!p.is_function || p.type == d.type);
+    for (size_t i = 0; same && i < p.params.size(); ++i) same = p.params[i].type == d.params[i].type;
+    if (!same) error(d.header.pos, "Parameter type mismatch");
+  }
+}
+
+std::string Emitter::procedure_signature(const Procedure& p) const {
+  std::string out = p.is_function ? std::string(cpp_type(p.type)) + " fn_" : std::string("void sub_");
+  out += mangle(p.name) + "(";
+  for (size_t i = 0; i < p.params.size(); ++i) {
+    const Param& param = p.params[i];
+    if (i > 0) out += ", ";
+    std::string name = mangle(param.name) + "_" + (param.type == BasicType::String ? "given" : "ref");
+    out += param.type == BasicType::String ? "BasicString* " + name : std::string(cpp_type(param.type)) + "& " + name;
+  }
+  return out + ")";
+}
+
+std::string Emitter::emit_function(const Block& body, const Procedure* procedure, Scope& scope) {
+  Function f;
+  f.procedure = procedure;
+  f.scope = &scope;
+  collect_labels(body, f);
+  check_labels(body, f);
+  std::vector<std::string> prologue;
+  std::vector<std::string> epilogue;
+  if (procedure != nullptr) {
+    for (const Param& param : procedure->params) {
+      std::string message;
+      Symbol* s = scope.declare(param.name, param.type, param.has_as, message);
+      if (s == nullptr) {
+        error(param.pos, message);
+        continue;
+      }
+      s->parameter = true;
+      std::string given = mangle(param.name) + "_" + (param.type == BasicType::String ? "given" : "ref");
+      if (param.type == BasicType::String) {
+        prologue.push_back("BasicString* " + s->cpp + " = " + form(Form::StringParameter, {given}) + ";");
+        epilogue.push_back(form(Form::StringParameterEnd, {s->cpp, given}));
+      } else {
+        prologue.push_back(std::string(cpp_type(param.type)) + "& " + s->cpp + " = " + given + ";");
+      }
+    }
+  }
+  try {
+    emit_block(f, body);
+  } catch (const EmitFailure& failure) {
+    error(failure.pos, failure.message);
+  }
+  std::string out;
+  auto put = [&](const std::string& text) { out += "  " + text + "\n"; };
+  if (procedure == nullptr) {
+    put(form(Form::Prologue));
+    put("variables_init();");
+  }
+  put(form(Form::StatementMark));
+  for (const std::string& p : prologue) put(p);
+  if (procedure != nullptr && procedure->is_function) {
+    put(std::string(cpp_type(procedure->type)) + " result = " +
+        (procedure->type == BasicType::String ? form(Form::StringNew) : "0") + ";");
+  }
+  if (procedure != nullptr) {
+    for (const Symbol* s : scope.variables()) {
+      if (s->parameter) continue;
+      if (s->type == BasicType::String) {
+        put("BasicString* " + s->cpp + " = " + form(Form::StringNew) + ";");
+        epilogue.push_back(form(Form::StringFree, {s->cpp}));
+      } else {
+        put(std::string(cpp_type(s->type)) + " " + s->cpp + " = 0;");
+      }
+    }
+  }
+  for (const std::string& h : f.hidden_declarations) put(h);
+  if (f.has_return) put("int32_t return_point = 0;");
+  if (f.on_index) put("int32_t on_index = 0;");
+  // RETURN goes back to the point after any GOSUB of this function.
+  std::string returns = "switch (return_point) {";
+  for (int i = 1; i <= f.gosubs; ++i) returns += " case " + std::to_string(i) + ": goto return_point_" + std::to_string(i) + ";";
+  returns += " default: break; }";
+  std::string text = f.text;
+  for (size_t at = text.find("@RETURN@"); at != std::string::npos; at = text.find("@RETURN@", at)) {
+    text.replace(at, 8, returns);
+  }
+  out += text;
+  if (procedure != nullptr) {
+    out += "[[maybe_unused]] procedure_end:\n";
+    for (const std::string& h : f.hidden_strings) put(form(Form::StringFree, {h}));
+    for (const std::string& e : epilogue) put(e);
+    if (procedure->is_function) {
+      put(procedure->type == BasicType::String ? "return " + form(Form::StringResult, {"result"}) + ";"
+                                                : std::string("return result;"));
+    } else {
+      put(";");
+    }
+  }
+  return out;
+}
+
+std::string Emitter::emit() {
+  check_declarations();
+  std::string main_body = emit_function(program_.main, nullptr, module_scope_);
+  std::vector<std::string> procedure_bodies;
+  for (const Procedure& p : program_.procedures) {
+    Scope scope(&module_scope_, "");
+    procedure_bodies.push_back(emit_function(p.body, &p, scope));
+  }
+  if (diagnostics_.any()) return {};
+
+  std::string out;
+  out += "// " + source_.path() + ", translated statement by statement by basicrt-translate.\n";
+  out += "// Each BASIC statement stands in a comment (its source line first) above its C++.\n";
+  out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nnamespace {\n\n";
+  out += program_helpers();
+  out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
+  std::vector<const Symbol*> variables = module_scope_.variables();
+  for (const Symbol* s : variables) {
+    out += "  " + std::string(cpp_type(s->type)) + " " + s->cpp.substr(3) + ";  // " + s->name + suffix_of(s->type) +
+           "\n";
+  }
+  out += "};\nVariables* v = nullptr;\n\nvoid variables_init() {\n  if (v != nullptr) return;\n";
+  out += "  v = static_cast<Variables*>(" + form(Form::ArenaAllocate, {"sizeof(Variables)"}) + ");\n";
+  out += "  std::memset(static_cast<void*>(v), 0, sizeof *v);\n";
+  for (const Symbol* s : variables) {
+    if (s->type == BasicType::String) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
+  }
+  out += "}\n\n";
+  for (const Procedure& p : program_.procedures) out += "[[maybe_unused]] " + procedure_signature(p) + ";\n";
+  if (!program_.procedures.empty()) out += "\n";
+  for (size_t i = 0; i < program_.procedures.size(); ++i) {
+    const Procedure& p = program_.procedures[i];
+    out += comment_text(p.header) + "\n";
+    out += procedure_signature(p) + " {\n" + procedure_bodies[i] + "}\n\n";
+  }
+  out += "void program() {\n" + main_body + "}\n\n}  // namespace\n\n";
+  out += form(Form::MainFunction) + "\n";
+  return out;
+}
+
+}  // namespace translator

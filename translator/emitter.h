@@ -1,0 +1,113 @@
+// The emitter: the checked tree into C++ in the form of the translation
+// guide. Names are resolved and types checked as each statement is written;
+// every problem is reported in BASIC terms, and a program with any error
+// gives no C++.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+#include "diagnostics.h"
+#include "scope.h"
+#include "syntax_tree.h"
+
+namespace translator {
+
+class Emitter {
+ public:
+  Emitter(const Program& program, const SourceFile& source, Diagnostics& diagnostics);
+  // The whole C++ file; empty when an error was found.
+  std::string emit();
+
+ private:
+  // A value of an expression: its C++ and its BASIC type.
+  struct Value {
+    std::string code;
+    BasicType type = BasicType::Integer;
+    const Symbol* variable = nullptr;  // a plain variable reference (can be passed by reference)
+  };
+  struct Loop {
+    std::string kind;  // FOR or DO
+    std::string exit_label;
+    bool exit_used = false;
+  };
+  // The C++ function being written: the program's entry or a procedure.
+  struct Function {
+    const Procedure* procedure = nullptr;
+    Scope* scope = nullptr;
+    std::set<std::string> labels_defined;
+    std::set<std::string> labels_used;
+    int gosubs = 0;
+    bool has_return = false;
+    int hidden = 0;
+    std::vector<std::string> hidden_declarations;
+    std::vector<std::string> hidden_strings;
+    bool on_index = false;
+    std::vector<Loop> loops;
+    std::string text;
+    int indent = 1;
+  };
+
+  // Program and procedures (emitter.cpp).
+  std::string emit_function(const Block& body, const Procedure* procedure, Scope& scope);
+  std::string procedure_signature(const Procedure& p) const;
+  void collect_labels(const Block& block, Function& f);
+  void check_labels(const Block& block, Function& f);
+  void check_declarations();
+  std::string label_name(const std::string& label) const;
+  std::string hidden(Function& f, const std::string& base, BasicType type);
+  void line(Function& f, const std::string& text);
+  void comment(Function& f, const Header& header);
+
+  // Statements (statement_emitter.cpp).
+  void emit_block(Function& f, const Block& block);
+  void emit_statement(Function& f, const Stmt& s);
+  void emit_if(Function& f, const Stmt& s);
+  void emit_select(Function& f, const Stmt& s);
+  void emit_for(Function& f, const Stmt& s);
+  void emit_do(Function& f, const Stmt& s);
+  void emit_while(Function& f, const Stmt& s);
+  void emit_print(Function& f, const Stmt& s);
+  void emit_print_using(Function& f, const Stmt& s);
+  void emit_input(Function& f, const Stmt& s);
+  void emit_dim(Function& f, const Stmt& s);
+  void emit_const(Function& f, const Stmt& s);
+  std::string assignment(Function& f, const Value& target, const Expr& value);
+  std::string checked(const Stmt& s, const std::string& code) const;
+  std::string condition(Function& f, const Expr& e);
+  std::string optional_arguments(Function& f, const Stmt& s, size_t count, std::string& given);
+
+  // Expressions (expression_emitter.cpp).
+  Value expression(Function& f, const Expr& e);
+  Value name_value(Function& f, const Expr& e);
+  // A variable (or, unless assigned, a constant) named by e.
+  Value variable(Function& f, const Expr& e, bool assigned);
+  Value call_procedure(Function& f, const Procedure& p, const std::vector<ExprPtr>& args, SourcePos pos);
+  Value builtin(Function& f, const Expr& e);
+  Value unary(Function& f, const Expr& e);
+  Value binary(Function& f, const Expr& e);
+  Value literal_number(long double number, BasicType type, SourcePos pos);
+  Value literal_string(const std::string& bytes) const;
+  std::string convert(const Value& v, BasicType to, SourcePos pos);
+  std::string long_value(Function& f, const Expr& e);
+  std::string string_value(Function& f, const Expr& e);
+  Value as_integer_operand(const Value& v, SourcePos pos);
+  std::optional<ConstantValue> fold(Function& f, const Expr& e);
+  void error(SourcePos pos, const std::string& message);
+
+  const Program& program_;
+  const SourceFile& source_;
+  Diagnostics& diagnostics_;
+  Scope module_scope_;
+  std::map<std::string, const Procedure*> procedures_;
+};
+
+// Thrown inside an expression or a statement that cannot be written; the
+// emitter reports it and goes on with the next statement.
+struct EmitFailure {
+  SourcePos pos;
+  std::string message;
+};
+
+}  // namespace translator

@@ -1,0 +1,350 @@
+// The emitter's expressions: names resolved, types checked and promoted by
+// the dialect's rules, each operation written as C++.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include "emitter.h"
+#include "statement_forms.h"
+
+namespace translator {
+
+namespace {
+
+std::string cast(BasicType type, const std::string& code) {
+  return "static_cast<" + std::string(cpp_type(type)) + ">(" + code + ")";
+}
+
+std::string wide(const std::string& code) { return "int64_t{" + code + "}"; }
+
+}  // namespace
+
+Emitter::Value Emitter::literal_number(long double number, BasicType type, SourcePos pos) {
+  char buffer[64];
+  std::string code;
+  switch (type) {
+    case BasicType::Integer:
+    case BasicType::Long:
+      if ((type == BasicType::Integer && (number < -32768 || number > 32767)) ||
+          (number < -2147483648.0L || number > 2147483647.0L)) {
+        throw EmitFailure{pos, "Overflow"};
+      }
+      std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(number));
+      code = buffer;
+      if (number < 0) code = "(" + code + ")";
+      break;
+    case BasicType::Single:
+    case BasicType::Double: {
+      bool single = type == BasicType::Single;
+      if (!std::isfinite(number) || std::fabs(number) > (single ? FLT_MAX : DBL_MAX)) throw EmitFailure{pos, "Overflow"};
+      if (single) {
+        std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(static_cast<float>(number)));
+      } else {
+        std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(number));
+      }
+      code = buffer;
+      if (code.find_first_of(".e") == std::string::npos) code += ".0";
+      if (single) code += "f";
+      if (number < 0) code = "(" + code + ")";
+      break;
+    }
+    case BasicType::String: break;
+  }
+  return {code, type, nullptr};
+}
+
+Emitter::Value Emitter::literal_string(const std::string& bytes) const {
+  std::string escaped;
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 32 && b < 127 && c != '"' && c != '\\' && c != '?') {
+      escaped += c;
+    } else {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", b);
+      escaped += octal;
+    }
+  }
+  return {form(Form::StringLiteral, {escaped, std::to_string(bytes.size())}), BasicType::String, nullptr};
+}
+
+std::string Emitter::convert(const Value& v, BasicType to, SourcePos pos) {
+  if (v.type == to) return v.code;
+  if (v.type == BasicType::String || to == BasicType::String) throw EmitFailure{pos, "Type mismatch"};
+  switch (to) {
+    case BasicType::Integer:
+      return v.type == BasicType::Long ? form(Form::CheckInteger, {v.code}) : form(Form::RoundInteger, {v.code});
+    case BasicType::Long:
+      return v.type == BasicType::Integer ? cast(to, v.code) : form(Form::RoundLong, {v.code});
+    default: return cast(to, v.code);
+  }
+}
+
+std::string Emitter::long_value(Function& f, const Expr& e) { return convert(expression(f, e), BasicType::Long, e.pos); }
+
+std::string Emitter::string_value(Function& f, const Expr& e) {
+  Value v = expression(f, e);
+  if (v.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
+  return v.code;
+}
+
+Emitter::Value Emitter::as_integer_operand(const Value& v, SourcePos pos) {
+  if (v.type == BasicType::String) throw EmitFailure{pos, "Type mismatch"};
+  if (is_integer(v.type)) return v;
+  return {convert(v, BasicType::Long, pos), BasicType::Long, nullptr};
+}
+
+Emitter::Value Emitter::expression(Function& f, const Expr& e) {
+  switch (e.kind) {
+    case ExprKind::Number: return literal_number(e.number, e.number_type, e.pos);
+    case ExprKind::String: return literal_string(e.text);
+    case ExprKind::Paren: {
+      Value v = expression(f, *e.args[0]);
+      return {"(" + v.code + ")", v.type, nullptr};
+    }
+    case ExprKind::Name: return name_value(f, e);
+    case ExprKind::Unary: return unary(f, e);
+    case ExprKind::Binary: return binary(f, e);
+  }
+  throw EmitFailure{e.pos, "Syntax error"};
+}
+
+Emitter::Value Emitter::name_value(Function& f, const Expr& e) {
+  auto p = procedures_.find(e.text);
+  if (p != procedures_.end() && p->second->is_function) {
+    if (e.suffix != 0 && *type_of_suffix(e.suffix) != p->second->type) throw EmitFailure{e.pos, "Duplicate definition"};
+    return call_procedure(f, *p->second, e.args, e.pos);
+  }
+  std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
+  if (is_builtin_name(full)) return builtin(f, e);
+  if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
+  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Advanced feature unavailable: DEF FN"};
+  if (e.has_arguments) throw EmitFailure{e.pos, "Advanced feature unavailable: arrays"};
+  return variable(f, e, false);
+}
+
+Emitter::Value Emitter::variable(Function& f, const Expr& e, bool assigned) {
+  if (f.procedure != nullptr && f.procedure->is_function && e.text == f.procedure->name && assigned) {
+    if (e.suffix != 0 && *type_of_suffix(e.suffix) != f.procedure->type) throw EmitFailure{e.pos, "Duplicate definition"};
+    return {"result", f.procedure->type, nullptr};
+  }
+  if (procedures_.count(e.text) != 0 || is_builtin_name(e.text + (e.suffix ? std::string(1, e.suffix) : ""))) {
+    throw EmitFailure{e.pos, "Duplicate definition"};
+  }
+  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Advanced feature unavailable: DEF FN"};
+  std::string message;
+  Symbol* s = f.scope->resolve(e.text, e.suffix, e.default_type, message);
+  if (s == nullptr) throw EmitFailure{e.pos, message};
+  if (s->constant) {
+    if (assigned) throw EmitFailure{e.pos, "Duplicate definition"};
+    if (s->constant->type == BasicType::String) return literal_string(s->constant->text);
+    return literal_number(s->constant->number, s->constant->type, e.pos);
+  }
+  return {s->cpp, s->type, s};
+}
+
+Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const std::vector<ExprPtr>& args, SourcePos pos) {
+  if (args.size() != p.params.size()) throw EmitFailure{pos, "Argument-count mismatch"};
+  std::string list;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const Expr& a = *args[i];
+    BasicType type = p.params[i].type;
+    std::string code;
+    bool reference = a.kind == ExprKind::Name && !a.has_arguments && procedures_.count(a.text) == 0 &&
+                     !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
+                     a.text.rfind("FN", 0) != 0;
+    if (reference) {
+      const Symbol* s = f.scope->find(a.text, a.suffix, a.default_type);
+      reference = s == nullptr || !s->constant;
+    }
+    if (reference) {
+      // A variable goes by reference: its type must be the parameter's.
+      Value v = variable(f, a, false);
+      if (v.type != type) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      code = v.code;
+    } else {
+      Value v = expression(f, a);
+      if ((v.type == BasicType::String) != (type == BasicType::String)) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      code = type == BasicType::String ? form(Form::StringByValue, {v.code})
+                                       : form(Form::ByValue, {cast(type, convert(v, type, a.pos))});
+    }
+    list += (i > 0 ? ", " : "") + code;
+  }
+  std::string name = (p.is_function ? "fn_" : "sub_") + mangle(p.name);
+  return {name + "(" + list + ")", p.is_function ? p.type : BasicType::Integer, nullptr};
+}
+
+Emitter::Value Emitter::builtin(Function& f, const Expr& e) {
+  std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
+  std::vector<Value> values;
+  for (const ExprPtr& a : e.args) values.push_back(expression(f, *a));
+  bool second_is_string = values.size() >= 2 && values[1].type == BasicType::String;
+  const BuiltinFunction* b = find_builtin(full, values.size(), second_is_string);
+  if (b == nullptr) throw EmitFailure{e.pos, "Argument-count mismatch"};
+  BasicType result = BasicType::Integer;
+  switch (b->result) {
+    case ResultKind::String: result = BasicType::String; break;
+    case ResultKind::Integer: result = BasicType::Integer; break;
+    case ResultKind::Long: result = BasicType::Long; break;
+    case ResultKind::Single: result = BasicType::Single; break;
+    case ResultKind::Double: result = BasicType::Double; break;
+    case ResultKind::FloatOfArgument:
+      result = values[0].type == BasicType::Double ? BasicType::Double : BasicType::Single;
+      break;
+    case ResultKind::SameAsArgument: result = values[0].type; break;
+  }
+  std::vector<std::string> pieces;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Value& v = values[i];
+    SourcePos pos = e.args[i]->pos;
+    bool string = v.type == BasicType::String;
+    if ((b->args[i] == ArgKind::String) != string) throw EmitFailure{pos, "Type mismatch"};
+    switch (b->args[i]) {
+      case ArgKind::String: pieces.push_back(v.code); break;
+      case ArgKind::Number: pieces.push_back(convert(v, BasicType::Long, pos)); break;
+      case ArgKind::Any: pieces.push_back(cast(v.type, v.code)); break;
+      case ArgKind::Result: pieces.push_back(convert(v, result, pos)); break;
+    }
+  }
+  std::string pattern = b->integer_form != nullptr && !values.empty() && is_integer(values[0].type) ? b->integer_form : b->form;
+  std::string code;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}') {
+      char k = pattern[i + 1];
+      code += k == 't' ? std::string(number_text_name(values[0].type)) : pieces[static_cast<size_t>(k - '0')];
+      i += 2;
+    } else {
+      code += pattern[i];
+    }
+  }
+  if (b->result == ResultKind::FloatOfArgument || b->result == ResultKind::SameAsArgument) code = cast(result, code);
+  return {code, result, nullptr};
+}
+
+Emitter::Value Emitter::unary(Function& f, const Expr& e) {
+  Value v = expression(f, *e.args[0]);
+  if (e.op == Op::Negate) {
+    switch (v.type) {
+      case BasicType::String: throw EmitFailure{e.pos, "Type mismatch"};
+      case BasicType::Integer: return {form(Form::CheckInteger, {"-" + wide(v.code)}), v.type, nullptr};
+      case BasicType::Long: return {form(Form::CheckLong, {"-" + wide(v.code)}), v.type, nullptr};
+      default: return {"(-" + v.code + ")", v.type, nullptr};
+    }
+  }
+  Value i = as_integer_operand(v, e.pos);
+  return {cast(i.type, "~" + i.code), i.type, nullptr};
+}
+
+Emitter::Value Emitter::binary(Function& f, const Expr& e) {
+  Value l = expression(f, *e.args[0]);
+  Value r = expression(f, *e.args[1]);
+  bool l_string = l.type == BasicType::String;
+  bool r_string = r.type == BasicType::String;
+  static const std::map<Op, std::pair<const char*, Form>> comparisons = {
+      {Op::Equal, {"==", Form::StringEqual}},         {Op::NotEqual, {"!=", Form::StringNotEqual}},
+      {Op::Less, {"<", Form::StringLess}},             {Op::Greater, {">", Form::StringGreater}},
+      {Op::LessEqual, {"<=", Form::StringLessEqual}}, {Op::GreaterEqual, {">=", Form::StringGreaterEqual}}};
+  auto compared = comparisons.find(e.op);
+  if (l_string || r_string) {
+    if (l_string != r_string) throw EmitFailure{e.args[1]->pos, "Type mismatch"};
+    if (e.op == Op::Add) return {form(Form::StringConcat, {l.code, r.code}), BasicType::String, nullptr};
+    if (compared == comparisons.end()) throw EmitFailure{e.pos, "Type mismatch"};
+    return {cast(BasicType::Integer, form(compared->second.second, {l.code, r.code})), BasicType::Integer, nullptr};
+  }
+  if (compared != comparisons.end()) {
+    BasicType t = promote(l.type, r.type);
+    return {"(" + convert(l, t, e.pos) + " " + compared->second.first + " " + convert(r, t, e.pos) + " ? -1 : 0)",
+            BasicType::Integer, nullptr};
+  }
+  switch (e.op) {
+    case Op::Add:
+    case Op::Subtract:
+    case Op::Multiply: {
+      const char* symbol = e.op == Op::Add ? " + " : e.op == Op::Subtract ? " - " : " * ";
+      BasicType t = promote(l.type, r.type);
+      std::string a = convert(l, t, e.pos);
+      std::string b = convert(r, t, e.pos);
+      if (t == BasicType::Integer) return {form(Form::CheckInteger, {wide(a) + symbol + wide(b)}), t, nullptr};
+      if (t == BasicType::Long) return {form(Form::CheckLong, {wide(a) + symbol + wide(b)}), t, nullptr};
+      return {"(" + a + symbol + b + ")", t, nullptr};
+    }
+    case Op::Divide: {
+      BasicType t = l.type == BasicType::Double || r.type == BasicType::Double ? BasicType::Double : BasicType::Single;
+      Form divide = t == BasicType::Double ? Form::DivideDouble : Form::DivideSingle;
+      return {form(divide, {convert(l, t, e.pos), convert(r, t, e.pos)}), t, nullptr};
+    }
+    case Op::Power: {
+      BasicType t = l.type == BasicType::Double || r.type == BasicType::Double ? BasicType::Double : BasicType::Single;
+      std::string code = form(Form::Power, {convert(l, BasicType::Double, e.pos), convert(r, BasicType::Double, e.pos)});
+      return {t == BasicType::Double ? code : cast(t, code), t, nullptr};
+    }
+    default: break;
+  }
+  // \, MOD and the logical operators work on integers: floating operands are
+  // rounded to LONG; the result is INTEGER when both operands are.
+  Value a = as_integer_operand(l, e.args[0]->pos);
+  Value b = as_integer_operand(r, e.args[1]->pos);
+  BasicType t = a.type == BasicType::Integer && b.type == BasicType::Integer ? BasicType::Integer : BasicType::Long;
+  Form check = t == BasicType::Integer ? Form::CheckInteger : Form::CheckLong;
+  std::string x = convert(a, t, e.pos);
+  std::string y = convert(b, t, e.pos);
+  switch (e.op) {
+    case Op::IntDivide: return {form(check, {form(Form::IntDivide, {x, y})}), t, nullptr};
+    case Op::Mod: return {form(check, {form(Form::Remainder, {x, y})}), t, nullptr};
+    case Op::And: return {cast(t, x + " & " + y), t, nullptr};
+    case Op::Or: return {cast(t, x + " | " + y), t, nullptr};
+    case Op::Xor: return {cast(t, x + " ^ " + y), t, nullptr};
+    case Op::Eqv: return {cast(t, "~(" + x + " ^ " + y + ")"), t, nullptr};
+    case Op::Imp: return {cast(t, "~" + x + " | " + y), t, nullptr};
+    default: break;
+  }
+  throw EmitFailure{e.pos, "Syntax error"};
+}
+
+std::optional<ConstantValue> Emitter::fold(Function& f, const Expr& e) {
+  switch (e.kind) {
+    case ExprKind::Number: return ConstantValue{e.number_type, e.number, {}};
+    case ExprKind::String: return ConstantValue{BasicType::String, 0, e.text};
+    case ExprKind::Paren: return fold(f, *e.args[0]);
+    case ExprKind::Name: {
+      if (e.has_arguments) return std::nullopt;
+      const Symbol* s = f.scope->find(e.text, e.suffix, e.default_type);
+      if (s == nullptr || !s->constant) return std::nullopt;
+      return s->constant;
+    }
+    case ExprKind::Unary: {
+      auto v = fold(f, *e.args[0]);
+      if (!v || v->type == BasicType::String) return std::nullopt;
+      if (e.op == Op::Negate) {
+        v->number = -v->number;
+      } else {
+        if (!is_integer(v->type)) return std::nullopt;
+        v->number = static_cast<long double>(~static_cast<int64_t>(v->number));
+      }
+      return v;
+    }
+    case ExprKind::Binary: {
+      auto a = fold(f, *e.args[0]);
+      auto b = fold(f, *e.args[1]);
+      if (!a || !b) return std::nullopt;
+      if (a->type == BasicType::String || b->type == BasicType::String) {
+        if (a->type != b->type || e.op != Op::Add) return std::nullopt;
+        a->text += b->text;
+        return a;
+      }
+      BasicType t = promote(a->type, b->type);
+      switch (e.op) {
+        case Op::Add: return ConstantValue{t, a->number + b->number, {}};
+        case Op::Subtract: return ConstantValue{t, a->number - b->number, {}};
+        case Op::Multiply: return ConstantValue{t, a->number * b->number, {}};
+        case Op::Divide:
+          if (b->number == 0) return std::nullopt;
+          return ConstantValue{t == BasicType::Double ? t : BasicType::Single, a->number / b->number, {}};
+        default: return std::nullopt;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace translator

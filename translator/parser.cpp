@@ -1,0 +1,808 @@
+#include "parser.h"
+
+#include <set>
+#include "parse_failure.h"
+
+namespace translator {
+
+namespace {
+
+// Statements of the dialect that the translator does not handle yet: they are
+// refused by name.
+const std::set<std::string>& unavailable_statements() {
+  static const std::set<std::string> words = {
+      "DATA", "READ", "RESTORE", "REDIM", "ERASE", "TYPE", "STATIC", "COMMON", "SHARED", "DEF",
+      "ERROR", "RESUME", "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
+      "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
+      "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY", "TIMER",
+      "OPTION", "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
+      "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "MID", "CALLS", "ABSOLUTE",
+      "INTERRUPT", "COM"};
+  return words;
+}
+
+const std::set<std::string>& reserved_words() {
+  static const std::set<std::string> words = {
+      "AND", "AS", "CALL", "CASE", "CLOSE", "CLS", "COLOR", "CONST", "DECLARE", "DEFDBL", "DEFINT",
+      "DEFLNG", "DEFSNG", "DEFSTR", "DIM", "DO", "DOUBLE", "ELSE", "ELSEIF", "END", "EQV", "EXIT",
+      "FOR", "FUNCTION", "GOSUB", "GOTO", "IF", "IMP", "INPUT", "INTEGER", "IS", "LET", "LINE",
+      "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
+      "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
+      "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
+      "ACCESS", "LEN"};
+  return words;
+}
+
+}  // namespace
+
+bool is_reserved_word(const std::string& word) {
+  return reserved_words().count(word) != 0 || unavailable_statements().count(word) != 0;
+}
+
+Parser::Parser(const SourceFile& source, Diagnostics& diagnostics)
+    : source_(source), diagnostics_(diagnostics), lexer_(source, diagnostics) {
+  Token end;
+  tokens_.push_back(end);
+}
+
+// ---- lines and tokens ------------------------------------------------------
+
+const Token& Parser::peek(size_t ahead) const {
+  size_t at = position_ + ahead;
+  return at < tokens_.size() ? tokens_[at] : tokens_.back();
+}
+
+void Parser::advance() {
+  if (cur().kind != TokenKind::EndOfLine) {
+    last_end_column_ = cur().end_column;
+    ++position_;
+  }
+}
+
+bool Parser::load_line(Block& labels) {
+  if (static_cast<size_t>(line_) >= source_.line_count() || diagnostics_.full()) return false;
+  ++line_;
+  tokens_ = lexer_.line_tokens(line_);
+  position_ = 0;
+  have_line_ = true;
+  const Token& first = cur();
+  auto label = [&](std::string text, bool numbered, size_t skip) {
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Label;
+    s->header = {first.pos, numbered ? text : text + ":"};
+    s->name = std::move(text);
+    s->numbered = numbered;
+    labels.push_back(std::move(s));
+    for (size_t i = 0; i < skip; ++i) advance();
+  };
+  if (first.kind == TokenKind::Number && first.whole_number && first.suffix == 0) {
+    if (first.number > 65529) {
+      diagnostics_.error(first.pos, "Syntax error");
+      advance();
+    } else {
+      label(first.text, true, 1);
+    }
+  } else if (first.kind == TokenKind::Word && first.suffix == 0 && peek(1).is_symbol(":") &&
+             !is_reserved_word(first.text)) {
+    label(first.text, false, 2);
+  }
+  return true;
+}
+
+bool Parser::seek_statement(Block& labels) {
+  for (;;) {
+    if (!have_line_ && !load_line(labels)) return false;
+    if (cur().is_symbol(":")) {
+      advance();
+    } else if (cur().kind == TokenKind::EndOfLine) {
+      have_line_ = false;
+    } else {
+      return true;
+    }
+  }
+}
+
+bool Parser::at_statement_end() const {
+  return cur().kind == TokenKind::EndOfLine || cur().is_symbol(":") ||
+         (single_line_if_ > 0 && cur().is_word("ELSE"));
+}
+
+void Parser::expect_statement_end() {
+  if (!at_statement_end()) fail(cur().pos, "Expected: end of statement");
+}
+
+void Parser::expect_word(const char* word) {
+  if (!cur().is_word(word)) fail(cur().pos, std::string("Expected: ") + word);
+  advance();
+}
+
+void Parser::expect_symbol(const char* symbol) {
+  if (!cur().is_symbol(symbol)) fail(cur().pos, std::string("Expected: ") + symbol);
+  advance();
+}
+
+bool Parser::accept_word(const char* word) {
+  if (!cur().is_word(word)) return false;
+  advance();
+  return true;
+}
+
+bool Parser::accept_symbol(const char* symbol) {
+  if (!cur().is_symbol(symbol)) return false;
+  advance();
+  return true;
+}
+
+void Parser::skip_statement() {
+  while (cur().kind != TokenKind::EndOfLine && !cur().is_symbol(":")) advance();
+}
+
+Header Parser::header_from(SourcePos start) const {
+  std::string_view text = source_.line(start.line);
+  size_t from = static_cast<size_t>(start.column - 1);
+  size_t to = std::min(text.size(), last_end_column_ > 0 ? last_end_column_ - 1 : 0);
+  if (start.line != line_ || to < from) to = from;
+  return {start, std::string(text.substr(from, to - from))};
+}
+
+void Parser::recover(const ParseFailure& failure) {
+  if (failure.fatal) throw failure;
+  diagnostics_.error(failure.pos, failure.message);
+  expression_depth_ = 0;
+  single_line_if_ = 0;
+  skip_statement();
+}
+
+void Parser::fail(SourcePos pos, const std::string& message) const { throw ParseFailure{pos, message}; }
+
+// ---- blocks ----------------------------------------------------------------
+
+Parser::Closer Parser::peek_closer() const {
+  if (!pending_next_.empty()) return Closer::Next;
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || t.suffix != 0) return Closer::None;
+  if (t.text == "NEXT") return Closer::Next;
+  if (t.text == "WEND") return Closer::Wend;
+  if (t.text == "LOOP") return Closer::Loop;
+  if (t.text == "ELSE") return Closer::Else;
+  if (t.text == "ELSEIF") return Closer::ElseIf;
+  if (t.text == "CASE") return Closer::Case;
+  if (t.text == "SUB" || t.text == "FUNCTION") return Closer::Procedure;
+  if (t.text == "END") {
+    const Token& n = peek(1);
+    if (n.is_word("IF")) return Closer::EndIf;
+    if (n.is_word("SELECT")) return Closer::EndSelect;
+    if (n.is_word("SUB")) return Closer::EndSub;
+    if (n.is_word("FUNCTION")) return Closer::EndFunction;
+  }
+  return Closer::None;
+}
+
+bool Parser::accepts(Construct construct, Closer closer) const {
+  switch (construct) {
+    case Construct::Module: return closer == Closer::Procedure;
+    case Construct::Sub: return closer == Closer::EndSub || closer == Closer::Procedure;
+    case Construct::Function: return closer == Closer::EndFunction || closer == Closer::Procedure;
+    case Construct::If: return closer == Closer::Else || closer == Closer::ElseIf || closer == Closer::EndIf;
+    case Construct::For: return closer == Closer::Next;
+    case Construct::Do: return closer == Closer::Loop;
+    case Construct::While: return closer == Closer::Wend;
+    case Construct::Select: return closer == Closer::Case || closer == Closer::EndSelect;
+  }
+  return false;
+}
+
+void Parser::open(Construct construct, SourcePos pos) {
+  if (static_cast<int>(open_.size()) > BLOCK_DEPTH_LIMIT) throw ParseFailure{pos, "Block nesting too deep", true};
+  open_.push_back(construct);
+}
+
+bool Parser::inside(Construct construct) const {
+  for (Construct c : open_) {
+    if (c == construct) return true;
+  }
+  return false;
+}
+
+void Parser::report_stray(Closer closer) {
+  static const char* const messages[] = {
+      "",  "NEXT without FOR", "WEND without WHILE", "LOOP without DO", "ELSE without IF",
+      "ELSEIF without IF", "END IF without block IF", "CASE without SELECT", "END SELECT without SELECT",
+      "END SUB without SUB", "END FUNCTION without FUNCTION", ""};
+  SourcePos pos = pending_next_.empty() ? cur().pos : pending_next_.front().pos;
+  diagnostics_.error(pos, messages[static_cast<int>(closer)]);
+  if (!pending_next_.empty()) {
+    pending_next_.clear();
+  } else {
+    skip_statement();
+  }
+}
+
+Parser::Closer Parser::parse_block(Block& block) {
+  for (;;) {
+    if (diagnostics_.full() || !seek_statement(block)) return Closer::None;
+    Closer closer = peek_closer();
+    if (closer == Closer::None) {
+      parse_statement(block);
+      continue;
+    }
+    for (Construct c : open_) {
+      if (accepts(c, closer)) return closer;
+    }
+    report_stray(closer);
+  }
+}
+
+Program Parser::parse() {
+  try {
+    open(Construct::Module, {1, 1});
+    for (;;) {
+      Closer closer = parse_block(program_.main);
+      if (closer != Closer::Procedure) break;
+      parse_procedure();
+    }
+  } catch (const ParseFailure& failure) {
+    diagnostics_.error(failure.pos, failure.message);
+    stopped_ = true;
+  }
+  return std::move(program_);
+}
+
+// ---- statements ------------------------------------------------------------
+
+void Parser::parse_statement(Block& block) {
+  const Token first = cur();
+  try {
+    StmtPtr s;
+    if (first.kind == TokenKind::Word && first.suffix == 0) {
+      const std::string& w = first.text;
+      if (w == "IF") {
+        advance();
+        s = parse_if(first.pos);
+      } else if (w == "SELECT") {
+        advance();
+        s = parse_select(first.pos);
+      } else if (w == "FOR") {
+        advance();
+        s = parse_for(first.pos);
+      } else if (w == "DO") {
+        advance();
+        s = parse_do(first.pos);
+      } else if (w == "WHILE") {
+        advance();
+        s = parse_while(first.pos);
+      }
+    }
+    if (!s) {
+      s = parse_simple(first);
+      expect_statement_end();
+    }
+    block.push_back(std::move(s));
+  } catch (const ParseFailure& failure) {
+    recover(failure);
+  }
+}
+
+StmtPtr Parser::parse_simple(const Token& first) {
+  SourcePos start = first.pos;
+  auto simple = [&](StmtKind kind) {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = kind;
+    s->header = header_from(start);
+    return s;
+  };
+  if (first.is_symbol("?")) {
+    advance();
+    return parse_print(start);
+  }
+  if (first.kind != TokenKind::Word) fail(first.pos, "Syntax error");
+  const std::string& w = first.text;
+  if (first.suffix == 0 && unavailable_statements().count(w) != 0) {
+    fail(first.pos, "Advanced feature unavailable: " + w);
+  }
+  if (first.suffix == '$' && (w == "MID" || w == "DATE" || w == "TIME")) {
+    fail(first.pos, "Advanced feature unavailable: " + w + "$");
+  }
+  if (first.suffix != 0 || !is_reserved_word(w)) {
+    if (peek(1).is_symbol("=") || peek(1).is_symbol("(")) {
+      // NAME = value, NAME(...) = value; NAME(...) alone calls a SUB.
+      if (peek(1).is_symbol("=")) return parse_assignment(start);
+      size_t depth = 0;
+      size_t i = 1;
+      for (; peek(i).kind != TokenKind::EndOfLine; ++i) {
+        if (peek(i).is_symbol("(")) ++depth;
+        if (peek(i).is_symbol(")") && --depth == 0) break;
+      }
+      if (peek(i + 1).is_symbol("=")) return parse_assignment(start);
+    }
+    return parse_call(start, false);
+  }
+  if (w == "LET") {
+    advance();
+    return parse_assignment(start);
+  }
+  if (w == "PRINT") {
+    advance();
+    return parse_print(start);
+  }
+  if (w == "INPUT") {
+    advance();
+    if (cur().is_symbol("#")) fail(cur().pos, "Advanced feature unavailable: INPUT #");
+    return parse_input(start, false);
+  }
+  if (w == "LINE") {
+    advance();
+    if (!cur().is_word("INPUT")) fail(first.pos, "Advanced feature unavailable: LINE");
+    advance();
+    return parse_input(start, true);
+  }
+  if (w == "CLS") {
+    advance();
+    return parse_arguments_statement(StmtKind::Cls, start, 1);
+  }
+  if (w == "LOCATE") {
+    advance();
+    return parse_arguments_statement(StmtKind::Locate, start, 5);
+  }
+  if (w == "COLOR") {
+    advance();
+    return parse_arguments_statement(StmtKind::Color, start, 3);
+  }
+  if (w == "SCREEN") {
+    advance();
+    return parse_arguments_statement(StmtKind::Screen, start, 4);
+  }
+  if (w == "RANDOMIZE") {
+    advance();
+    return parse_arguments_statement(StmtKind::Randomize, start, 1);
+  }
+  if (w == "GOTO" || w == "GOSUB") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = w == "GOTO" ? StmtKind::Goto : StmtKind::Gosub;
+    SourcePos pos;
+    s->name = parse_label_ref(pos);
+    s->target_pos.push_back(pos);
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "RETURN") {
+    advance();
+    if (!at_statement_end()) fail(cur().pos, "Advanced feature unavailable: RETURN to a line");
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Return;
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "ON") {
+    advance();
+    return parse_on(start);
+  }
+  if (w == "EXIT") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Exit;
+    if (cur().is_word("FOR")) {
+      if (!inside(Construct::For)) fail(start, "EXIT not within FOR...NEXT");
+    } else if (cur().is_word("DO")) {
+      if (!inside(Construct::Do)) fail(start, "EXIT DO not within DO...LOOP");
+    } else if (cur().is_word("SUB")) {
+      if (!inside(Construct::Sub)) fail(start, "EXIT SUB not within SUB");
+    } else if (cur().is_word("FUNCTION")) {
+      if (!inside(Construct::Function)) fail(start, "EXIT FUNCTION not within FUNCTION");
+    } else if (cur().is_word("DEF")) {
+      fail(cur().pos, "Advanced feature unavailable: DEF FN");
+    } else {
+      fail(cur().pos, "Expected: DO or FOR or SUB or FUNCTION");
+    }
+    s->name = cur().text;
+    advance();
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "END") {
+    if (peek(1).kind == TokenKind::Word) {
+      fail(peek(1).pos, peek(1).is_word("DEF") || peek(1).is_word("TYPE")
+                            ? "Advanced feature unavailable: END " + peek(1).text
+                            : "Syntax error");
+    }
+    return simple(StmtKind::End);
+  }
+  if (w == "STOP") return simple(StmtKind::Stop);
+  if (w == "SYSTEM") return simple(StmtKind::System);
+  if (w == "DIM") {
+    advance();
+    return parse_dim(start);
+  }
+  if (w == "CONST") {
+    advance();
+    return parse_const(start);
+  }
+  if (w == "DEFINT" || w == "DEFLNG" || w == "DEFSNG" || w == "DEFDBL" || w == "DEFSTR") {
+    advance();
+    BasicType type = w == "DEFINT"   ? BasicType::Integer
+                     : w == "DEFLNG" ? BasicType::Long
+                     : w == "DEFSNG" ? BasicType::Single
+                     : w == "DEFDBL" ? BasicType::Double
+                                     : BasicType::String;
+    parse_deftype(type);
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Nothing;
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "DECLARE") {
+    advance();
+    Declaration d;
+    if (cur().is_word("FUNCTION")) {
+      d.is_function = true;
+    } else if (!cur().is_word("SUB")) {
+      fail(cur().pos, "Expected: SUB or FUNCTION");
+    }
+    advance();
+    if (cur().kind != TokenKind::Word || is_reserved_word(cur().text)) fail(cur().pos, "Expected: identifier");
+    d.name = cur().text;
+    d.type = cur().suffix ? *type_of_suffix(cur().suffix) : defaults_.of_name(cur().text);
+    if (!d.is_function && cur().suffix != 0) fail(cur().pos, "Syntax error");
+    advance();
+    d.params = parse_params();
+    d.header = header_from(start);
+    program_.declarations.push_back(std::move(d));
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Nothing;
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "CALL") {
+    advance();
+    return parse_call(start, true);
+  }
+  if (w == "OPEN") {
+    advance();
+    return parse_open(start);
+  }
+  if (w == "CLOSE") {
+    advance();
+    return parse_close(start);
+  }
+  fail(first.pos, "Syntax error");
+}
+
+std::string Parser::parse_label_ref(SourcePos& pos) {
+  const Token& t = cur();
+  pos = t.pos;
+  if (t.kind == TokenKind::Number && t.whole_number && t.suffix == 0) {
+    advance();
+    return t.text;
+  }
+  if (t.kind == TokenKind::Word && t.suffix == 0 && !is_reserved_word(t.text)) {
+    std::string name = t.text;
+    advance();
+    return name;
+  }
+  fail(t.pos, "Expected: label or line number");
+}
+
+StmtPtr Parser::parse_assignment(SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Assign;
+  if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+    fail(cur().pos, "Expected: variable");
+  }
+  s->exprs.push_back(parse_name_reference());
+  expect_symbol("=");
+  s->exprs.push_back(parse_expression());
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_call(SourcePos start, bool keyword) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Call;
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: identifier");
+  if (t.suffix != 0) fail(t.pos, keyword ? "Expected: identifier" : "Syntax error");
+  s->name = t.text;
+  s->target_pos.push_back(t.pos);
+  advance();
+  if (keyword) {
+    if (accept_symbol("(")) {
+      if (!cur().is_symbol(")")) {
+        do {
+          s->exprs.push_back(parse_expression());
+        } while (accept_symbol(","));
+      }
+      expect_symbol(")");
+    }
+  } else if (!at_statement_end()) {
+    do {
+      s->exprs.push_back(parse_expression());
+    } while (accept_symbol(","));
+  }
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_print(SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Print;
+  if (accept_symbol("#")) {
+    s->file_number = parse_expression();
+    expect_symbol(",");
+  }
+  if (accept_word("USING")) {
+    s->using_picture = parse_expression();
+    expect_symbol(";");
+  }
+  while (!at_statement_end()) {
+    PrintItem item;
+    if (!cur().is_symbol(";") && !cur().is_symbol(",")) item.value = parse_expression();
+    if (cur().is_symbol(";") || cur().is_symbol(",")) {
+      item.separator = cur().text[0];
+      advance();
+    } else if (!at_statement_end()) {
+      item.separator = ';';
+    }
+    s->items.push_back(std::move(item));
+  }
+  s->flag = !s->items.empty() && s->items.back().separator != 0;
+  if (s->using_picture && s->items.empty()) fail(cur().pos, "Expected: expression");
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_input(SourcePos start, bool whole_line) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = whole_line ? StmtKind::LineInput : StmtKind::Input;
+  if (whole_line && accept_symbol("#")) {
+    s->file_number = parse_expression();
+    expect_symbol(",");
+  } else {
+    if (accept_symbol(";")) s->flag = true;
+    if (cur().kind == TokenKind::String) {
+      s->has_prompt = true;
+      s->prompt = cur().text;
+      advance();
+      if (cur().is_symbol(",")) {
+        s->question_mark = false;
+      } else if (!cur().is_symbol(";")) {
+        fail(cur().pos, "Expected: ; or ,");
+      }
+      advance();
+    }
+  }
+  do {
+    if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+      fail(cur().pos, "Expected: variable");
+    }
+    s->exprs.push_back(parse_name_reference());
+  } while (!whole_line && accept_symbol(","));
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_arguments_statement(StmtKind kind, SourcePos start, size_t most) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = kind;
+  while (!at_statement_end()) {
+    if (cur().is_symbol(",")) {
+      s->exprs.push_back(nullptr);
+    } else {
+      s->exprs.push_back(parse_expression());
+      if (at_statement_end()) break;
+    }
+    expect_symbol(",");
+    if (at_statement_end()) fail(cur().pos, "Expected: expression");
+  }
+  if (s->exprs.size() > most) fail(start, "Syntax error");
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_on(SourcePos start) {
+  if (cur().is_word("ERROR") || cur().is_word("TIMER") || cur().is_word("KEY") || cur().is_word("COM") ||
+      cur().is_word("PLAY") || cur().is_word("STRIG") || cur().is_word("PEN")) {
+    fail(cur().pos, "Advanced feature unavailable: ON " + cur().text);
+  }
+  auto s = std::make_unique<Stmt>();
+  s->exprs.push_back(parse_expression());
+  if (accept_word("GOTO")) {
+    s->kind = StmtKind::OnGoto;
+  } else if (accept_word("GOSUB")) {
+    s->kind = StmtKind::OnGosub;
+  } else {
+    fail(cur().pos, "Expected: GOTO or GOSUB");
+  }
+  do {
+    SourcePos pos;
+    s->targets.push_back(parse_label_ref(pos));
+    s->target_pos.push_back(pos);
+  } while (accept_symbol(","));
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_dim(SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Dim;
+  if (accept_word("SHARED")) {
+    if (inside(Construct::Sub) || inside(Construct::Function)) fail(start, "Syntax error");
+    s->flag = true;
+  }
+  do {
+    const Token& t = cur();
+    if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: identifier");
+    DimItem item;
+    item.pos = t.pos;
+    item.name = t.text;
+    item.suffix = t.suffix;
+    item.default_type = defaults_.of_name(t.text);
+    advance();
+    if (cur().is_symbol("(")) fail(cur().pos, "Advanced feature unavailable: arrays");
+    if (accept_word("AS")) {
+      auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
+      if (!type) {
+        fail(cur().pos, cur().kind == TokenKind::Word ? "Advanced feature unavailable: TYPE records"
+                                                       : "Expected: INTEGER or LONG or SINGLE or DOUBLE or STRING");
+      }
+      advance();
+      if (*type == BasicType::String && cur().is_symbol("*")) {
+        fail(cur().pos, "Advanced feature unavailable: fixed-length strings");
+      }
+      if (item.suffix != 0) fail(item.pos, "Syntax error");
+      item.has_as = true;
+      item.as_type = *type;
+    }
+    s->dims.push_back(std::move(item));
+  } while (accept_symbol(","));
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_const(SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Const;
+  do {
+    const Token& t = cur();
+    if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: identifier");
+    DimItem item;
+    item.pos = t.pos;
+    item.name = t.text;
+    item.suffix = t.suffix;
+    item.default_type = defaults_.of_name(t.text);
+    advance();
+    expect_symbol("=");
+    s->dims.push_back(std::move(item));
+    s->exprs.push_back(parse_expression());
+  } while (accept_symbol(","));
+  s->header = header_from(start);
+  return s;
+}
+
+void Parser::parse_deftype(BasicType type) {
+  do {
+    const Token& first = cur();
+    if (first.kind != TokenKind::Word || first.text.size() != 1 || first.suffix != 0) fail(first.pos, "Expected: letter");
+    char from = first.text[0];
+    char to = from;
+    advance();
+    if (accept_symbol("-")) {
+      const Token& last = cur();
+      if (last.kind != TokenKind::Word || last.text.size() != 1 || last.suffix != 0) fail(last.pos, "Expected: letter");
+      to = last.text[0];
+      advance();
+    }
+    if (to < from) std::swap(from, to);
+    defaults_.set_range(from, to, type);
+  } while (accept_symbol(","));
+}
+
+StmtPtr Parser::parse_open(SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Open;
+  s->exprs.push_back(parse_expression());
+  if (cur().is_symbol(",")) fail(cur().pos, "Advanced feature unavailable: OPEN with a mode string");
+  expect_word("FOR");
+  static const std::pair<const char*, int> modes[] = {
+      {"RANDOM", 1}, {"BINARY", 2}, {"INPUT", 3}, {"OUTPUT", 4}, {"APPEND", 5}};
+  for (const auto& [word, mode] : modes) {
+    if (cur().is_word(word)) s->variant = mode;
+  }
+  if (s->variant == 0) fail(cur().pos, "Expected: INPUT or OUTPUT or APPEND or RANDOM or BINARY");
+  advance();
+  if (cur().is_word("ACCESS") || cur().is_word("SHARED") || cur().is_word("LOCK")) {
+    fail(cur().pos, "Advanced feature unavailable: OPEN " + cur().text);
+  }
+  expect_word("AS");
+  accept_symbol("#");
+  s->exprs.push_back(parse_expression());
+  if (accept_word("LEN")) {
+    expect_symbol("=");
+    s->exprs.push_back(parse_expression());
+  }
+  s->header = header_from(start);
+  return s;
+}
+
+StmtPtr Parser::parse_close(SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Close;
+  while (!at_statement_end()) {
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    if (!accept_symbol(",")) break;
+  }
+  s->header = header_from(start);
+  return s;
+}
+
+std::vector<Param> Parser::parse_params() {
+  std::vector<Param> params;
+  if (!accept_symbol("(")) return params;
+  if (accept_symbol(")")) return params;
+  do {
+    const Token& t = cur();
+    if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: identifier");
+    Param p;
+    p.pos = t.pos;
+    p.name = t.text;
+    p.suffix = t.suffix;
+    p.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
+    advance();
+    if (cur().is_symbol("(")) fail(cur().pos, "Advanced feature unavailable: arrays");
+    if (accept_word("AS")) {
+      auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
+      if (!type) fail(cur().pos, "Advanced feature unavailable: TYPE records");
+      if (p.suffix != 0) fail(p.pos, "Syntax error");
+      advance();
+      p.has_as = true;
+      p.type = *type;
+    }
+    params.push_back(std::move(p));
+  } while (accept_symbol(","));
+  expect_symbol(")");
+  return params;
+}
+
+void Parser::parse_procedure() {
+  Procedure proc;
+  SourcePos start = cur().pos;
+  proc.is_function = cur().is_word("FUNCTION");
+  try {
+    advance();
+    const Token& t = cur();
+    if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: identifier");
+    if (!proc.is_function && t.suffix != 0) fail(t.pos, "Syntax error");
+    proc.name = t.text;
+    proc.suffix = t.suffix;
+    proc.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
+    advance();
+    proc.params = parse_params();
+    if (cur().is_word("STATIC")) fail(cur().pos, "Advanced feature unavailable: STATIC");
+    expect_statement_end();
+  } catch (const ParseFailure& failure) {
+    recover(failure);
+  }
+  proc.header = header_from(start);
+  open(proc.is_function ? Construct::Function : Construct::Sub, start);
+  Closer closer = parse_block(proc.body);
+  close();
+  Closer expected = proc.is_function ? Closer::EndFunction : Closer::EndSub;
+  if (closer != expected) {
+    diagnostics_.error(start, proc.is_function ? "FUNCTION without END FUNCTION" : "SUB without END SUB");
+  } else {
+    SourcePos end = cur().pos;
+    advance();
+    advance();
+    proc.end = header_from(end);
+    try {
+      expect_statement_end();
+    } catch (const ParseFailure& failure) {
+      recover(failure);
+    }
+  }
+  program_.procedures.push_back(std::move(proc));
+}
+
+}  // namespace translator

@@ -1,0 +1,103 @@
+#include "scope.h"
+
+#include <cctype>
+
+namespace translator {
+
+std::string mangle(const std::string& name) {
+  std::string out;
+  for (char c : name) out += c == '.' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+namespace {
+const char* type_tag(BasicType type) {
+  switch (type) {
+    case BasicType::Integer: return "int";
+    case BasicType::Long: return "lng";
+    case BasicType::Single: return "sng";
+    case BasicType::Double: return "dbl";
+    case BasicType::String: return "str";
+  }
+  return "sng";
+}
+
+std::string key_of(const std::string& name, BasicType type) { return name + suffix_of(type); }
+}  // namespace
+
+std::string Scope::cpp_name(const std::string& name, BasicType type) const {
+  return prefix_ + mangle(name) + "_" + type_tag(type);
+}
+
+Symbol* Scope::add(const std::string& key, const std::string& name, BasicType type) {
+  auto symbol = std::make_unique<Symbol>();
+  symbol->name = name;
+  symbol->type = type;
+  symbol->cpp = cpp_name(name, type);
+  Symbol* raw = symbol.get();
+  symbols_.push_back(std::move(symbol));
+  by_key_[key] = raw;
+  ++names_[name];
+  return raw;
+}
+
+Symbol* Scope::find_local(const std::string& name, char suffix, BasicType default_type, std::string& error) {
+  auto as = declared_as_.find(name);
+  if (as != declared_as_.end()) {
+    if (suffix != 0 && *type_of_suffix(suffix) != as->second->type) {
+      error = "Duplicate definition";
+      return nullptr;
+    }
+    return as->second;
+  }
+  BasicType type = suffix != 0 ? *type_of_suffix(suffix) : default_type;
+  auto it = by_key_.find(key_of(name, type));
+  return it == by_key_.end() ? nullptr : it->second;
+}
+
+const Symbol* Scope::find_shared(const std::string& name, char suffix, BasicType default_type) const {
+  std::string ignored;
+  Symbol* s = const_cast<Scope*>(this)->find_local(name, suffix, default_type, ignored);
+  if (s != nullptr && (s->shared || s->constant)) return s;
+  return nullptr;
+}
+
+Symbol* Scope::resolve(const std::string& name, char suffix, BasicType default_type, std::string& error) {
+  if (Symbol* s = find_local(name, suffix, default_type, error)) return s;
+  if (!error.empty()) return nullptr;
+  if (module_ != nullptr) {
+    if (const Symbol* s = module_->find_shared(name, suffix, default_type)) return const_cast<Symbol*>(s);
+  }
+  BasicType type = suffix != 0 ? *type_of_suffix(suffix) : default_type;
+  return add(key_of(name, type), name, type);
+}
+
+Symbol* Scope::declare(const std::string& name, BasicType type, bool as_clause, std::string& error) {
+  // A name declared with AS (or a constant without suffix) takes the name for
+  // every type; any earlier symbol of that name, or a second declaration of
+  // the same variable, is a duplicate.
+  if (declared_as_.count(name) != 0 || by_key_.count(key_of(name, type)) != 0 ||
+      (as_clause && names_.count(name) != 0)) {
+    error = "Duplicate definition";
+    return nullptr;
+  }
+  Symbol* s = add(key_of(name, type), name, type);
+  if (as_clause) declared_as_[name] = s;
+  return s;
+}
+
+const Symbol* Scope::find(const std::string& name, char suffix, BasicType default_type) const {
+  std::string ignored;
+  if (const Symbol* s = const_cast<Scope*>(this)->find_local(name, suffix, default_type, ignored)) return s;
+  return module_ != nullptr ? module_->find_shared(name, suffix, default_type) : nullptr;
+}
+
+std::vector<const Symbol*> Scope::variables() const {
+  std::vector<const Symbol*> out;
+  for (const auto& s : symbols_) {
+    if (!s->constant) out.push_back(s.get());
+  }
+  return out;
+}
+
+}  // namespace translator

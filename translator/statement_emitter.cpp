@@ -1,0 +1,496 @@
+// The emitter's statements: each as a comment with its source line, then its
+// C++ with the statement check.
+#include <cmath>
+#include "emitter.h"
+#include "statement_forms.h"
+
+namespace translator {
+
+std::string Emitter::checked(const Stmt& s, const std::string& code) const {
+  return form(Form::Statement, {std::to_string(s.header.pos.line), code});
+}
+
+std::string Emitter::condition(Function& f, const Expr& e) {
+  Value v = expression(f, e);
+  if (v.type == BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
+  return v.code + " != 0";
+}
+
+void Emitter::emit_block(Function& f, const Block& block) {
+  for (const StmtPtr& s : block) {
+    if (diagnostics_.full()) return;
+    try {
+      emit_statement(f, *s);
+    } catch (const EmitFailure& failure) {
+      error(failure.pos, failure.message);
+    }
+  }
+}
+
+std::string Emitter::assignment(Function& f, const Value& target, const Expr& value) {
+  Value v = expression(f, value);
+  if (target.type == BasicType::String) {
+    if (v.type != BasicType::String) throw EmitFailure{value.pos, "Type mismatch"};
+    return form(Form::StringAssign, {target.code, v.code});
+  }
+  return target.code + " = " + convert(v, target.type, value.pos);
+}
+
+std::string Emitter::optional_arguments(Function& f, const Stmt& s, size_t count, std::string& given) {
+  std::string out;
+  uint32_t bits = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ", ";
+    if (i < s.exprs.size() && s.exprs[i]) {
+      out += long_value(f, *s.exprs[i]);
+      bits |= 1u << i;
+    } else {
+      out += "0";
+    }
+  }
+  given = std::to_string(bits);
+  return out;
+}
+
+void Emitter::emit_statement(Function& f, const Stmt& s) {
+  std::string line_text = std::to_string(s.header.pos.line);
+  switch (s.kind) {
+    case StmtKind::Label: {
+      std::string name = label_name(s.name);
+      if (f.labels_used.count(name) != 0) {
+        f.text += name + ":\n";
+        line(f, form(Form::NothingRepeat, {line_text}));
+      }
+      if (s.numbered) line(f, form(Form::LineNumber, {std::to_string(std::strtoul(s.name.c_str(), nullptr, 10))}));
+      return;
+    }
+    case StmtKind::If: emit_if(f, s); return;
+    case StmtKind::Select: emit_select(f, s); return;
+    case StmtKind::For: emit_for(f, s); return;
+    case StmtKind::Do: emit_do(f, s); return;
+    case StmtKind::While: emit_while(f, s); return;
+    case StmtKind::Dim: emit_dim(f, s); return;
+    case StmtKind::Const: emit_const(f, s); return;
+    case StmtKind::Print:
+      if (s.using_picture) {
+        emit_print_using(f, s);
+      } else {
+        emit_print(f, s);
+      }
+      return;
+    case StmtKind::Input:
+    case StmtKind::LineInput: emit_input(f, s); return;
+    default: break;
+  }
+  // The simple statements: one line of C++ each, after the comment.
+  std::string code;
+  switch (s.kind) {
+    case StmtKind::Assign: {
+      const Expr& target = *s.exprs[0];
+      if (target.has_arguments) throw EmitFailure{target.pos, "Advanced feature unavailable: arrays"};
+      Value t = variable(f, target, true);
+      code = checked(s, assignment(f, t, *s.exprs[1]));
+      break;
+    }
+    case StmtKind::Cls: {
+      std::string given;
+      std::string args = optional_arguments(f, s, 1, given);
+      code = checked(s, form(Form::ClearScreen, {args, given}));
+      break;
+    }
+    case StmtKind::Locate: {
+      std::string given;
+      std::string args = optional_arguments(f, s, 5, given);
+      code = checked(s, form(Form::Locate, {args, given}));
+      break;
+    }
+    case StmtKind::Color: {
+      std::string given;
+      std::string args = optional_arguments(f, s, 3, given);
+      code = checked(s, form(Form::Colour, {args, given}));
+      break;
+    }
+    case StmtKind::Screen: {
+      std::string given;
+      std::string args = optional_arguments(f, s, 4, given);
+      code = checked(s, form(Form::Screen, {args, given}));
+      break;
+    }
+    case StmtKind::Randomize:
+      if (!s.exprs.empty() && s.exprs[0]) {
+        code = checked(s, form(Form::RandomizeSeed, {convert(expression(f, *s.exprs[0]), BasicType::Double, s.header.pos)}));
+      } else {
+        code = checked(s, form(Form::RandomizePrompt));
+      }
+      break;
+    case StmtKind::Exit: {
+      if (s.name == "SUB" || s.name == "FUNCTION") {
+        code = "goto procedure_end;";
+        break;
+      }
+      for (auto it = f.loops.rbegin(); it != f.loops.rend(); ++it) {
+        if (it->kind == s.name) {
+          it->exit_used = true;
+          code = "goto " + it->exit_label + ";";
+          break;
+        }
+      }
+      break;
+    }
+    case StmtKind::Goto: code = "goto " + label_name(s.name) + ";"; break;
+    case StmtKind::Gosub:
+      code = form(Form::Gosub, {line_text, std::to_string(++f.gosubs), label_name(s.name)});
+      break;
+    case StmtKind::Return:
+      f.has_return = true;
+      code = checked(s, "return_point = " + form(Form::GosubReturn)) + "\n" +
+             std::string(static_cast<size_t>(f.indent) * 2, ' ') + "@RETURN@";
+      break;
+    case StmtKind::OnGoto:
+    case StmtKind::OnGosub: {
+      f.on_index = true;
+      code = checked(s, "on_index = " + form(Form::OnChoice, {long_value(f, *s.exprs[0])})) + "\n";
+      std::string pad(static_cast<size_t>(f.indent) * 2, ' ');
+      code += pad + "switch (on_index) {\n";
+      for (size_t i = 0; i < s.targets.size(); ++i) {
+        code += pad + "  case " + std::to_string(i + 1) + ": ";
+        if (s.kind == StmtKind::OnGoto) {
+          code += "goto " + label_name(s.targets[i]) + ";\n";
+        } else {
+          code += form(Form::Gosub, {line_text, std::to_string(++f.gosubs), label_name(s.targets[i])}) + " break;\n";
+        }
+      }
+      code += pad + "  default: break;\n" + pad + "}";
+      break;
+    }
+    case StmtKind::End:
+    case StmtKind::Stop: code = checked(s, form(Form::End)); break;
+    case StmtKind::System: code = checked(s, form(Form::System)); break;
+    case StmtKind::Call: {
+      auto it = procedures_.find(s.name);
+      if (it == procedures_.end() || it->second->is_function) throw EmitFailure{s.target_pos[0], "Subprogram not defined"};
+      code = checked(s, call_procedure(f, *it->second, s.exprs, s.target_pos[0]).code);
+      break;
+    }
+    case StmtKind::Open: {
+      std::string length = s.exprs.size() > 2 ? long_value(f, *s.exprs[2]) : "0";
+      code = checked(s, form(Form::FileOpen, {string_value(f, *s.exprs[0]), std::to_string(s.variant),
+                                              long_value(f, *s.exprs[1]), length,
+                                              s.exprs.size() > 2 ? "true" : "false"}));
+      break;
+    }
+    case StmtKind::Close:
+      if (s.exprs.empty()) {
+        code = checked(s, form(Form::FileCloseAll));
+      } else {
+        std::string all;
+        for (const ExprPtr& e : s.exprs) all += (all.empty() ? "" : "; ") + form(Form::FileClose, {long_value(f, *e)});
+        code = checked(s, all);
+      }
+      break;
+    case StmtKind::Nothing: break;
+    default: throw EmitFailure{s.header.pos, "Syntax error"};
+  }
+  comment(f, s.header);
+  if (!code.empty()) line(f, code);
+}
+
+void Emitter::emit_if(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (size_t i = 0; i < s.conditions.size(); ++i) {
+    std::string line_text = std::to_string(s.single_line || i == 0 ? s.header.pos.line : s.part_headers[i].pos.line);
+    std::string test = form(Form::Condition, {line_text, condition(f, *s.conditions[i])});
+    if (i == 0) {
+      line(f, "if (" + test + ") {");
+    } else {
+      comment(f, s.part_headers[i]);
+      line(f, "} else if (" + test + ") {");
+    }
+    ++f.indent;
+    emit_block(f, s.blocks[i]);
+    --f.indent;
+  }
+  if (s.has_else) {
+    if (!s.single_line) comment(f, s.part_headers.back());
+    line(f, "} else {");
+    ++f.indent;
+    emit_block(f, s.blocks.back());
+    --f.indent;
+  }
+  line(f, "}");
+  if (!s.single_line) comment(f, s.end);
+}
+
+void Emitter::emit_select(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  Value subject = expression(f, *s.exprs[0]);
+  std::string held = hidden(f, "select", subject.type);
+  if (subject.type == BasicType::String) {
+    line(f, checked(s, form(Form::StringAssign, {held, subject.code})));
+  } else {
+    line(f, checked(s, held + " = " + subject.code));
+  }
+  Value value{held, subject.type, nullptr};
+  bool first = true;
+  for (const CaseClause& c : s.cases) {
+    comment(f, c.header);
+    if (c.is_else) {
+      line(f, first ? "{" : "} else {");
+    } else {
+      std::string tests;
+      for (const CaseTest& t : c.tests) {
+        auto compare = [&](Op op, const Expr& e) {
+          Value other = expression(f, e);
+          if ((other.type == BasicType::String) != (subject.type == BasicType::String)) {
+            throw EmitFailure{e.pos, "Type mismatch"};
+          }
+          if (subject.type == BasicType::String) {
+            static const std::map<Op, Form> string_forms = {
+                {Op::Equal, Form::StringEqual}, {Op::NotEqual, Form::StringNotEqual},
+                {Op::Less, Form::StringLess}, {Op::Greater, Form::StringGreater},
+                {Op::LessEqual, Form::StringLessEqual}, {Op::GreaterEqual, Form::StringGreaterEqual}};
+            return form(string_forms.at(op), {held, other.code}) + " != 0";
+          }
+          static const std::map<Op, const char*> symbols = {{Op::Equal, "=="}, {Op::NotEqual, "!="},
+                                                            {Op::Less, "<"},  {Op::Greater, ">"},
+                                                            {Op::LessEqual, "<="}, {Op::GreaterEqual, ">="}};
+          BasicType common = promote(subject.type, other.type);
+          return convert(value, common, e.pos) + " " + symbols.at(op) + " " + convert(other, common, e.pos);
+        };
+        std::string one;
+        if (t.kind == CaseTest::Value) {
+          one = compare(Op::Equal, *t.first);
+        } else if (t.kind == CaseTest::Is) {
+          one = compare(t.op, *t.first);
+        } else {
+          one = "(" + compare(Op::GreaterEqual, *t.first) + " && " + compare(Op::LessEqual, *t.last) + ")";
+        }
+        tests += (tests.empty() ? "" : " || ") + one;
+      }
+      std::string test = form(Form::Condition, {std::to_string(c.header.pos.line), tests});
+      line(f, (first ? "if (" : "} else if (") + test + ") {");
+    }
+    first = false;
+    ++f.indent;
+    emit_block(f, c.body);
+    --f.indent;
+  }
+  if (!first) line(f, "}");
+  comment(f, s.end);
+}
+
+void Emitter::emit_for(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  const Expr& counter = *s.exprs[0];
+  Value var = variable(f, counter, true);
+  if (var.type == BasicType::String) throw EmitFailure{counter.pos, "Type mismatch"};
+  std::string last = hidden(f, "for_end", var.type);
+  std::string step = hidden(f, "for_step", var.type);
+  std::string step_code = "1";
+  std::optional<ConstantValue> constant_step;
+  if (s.exprs[3]) {
+    step_code = convert(expression(f, *s.exprs[3]), var.type, s.exprs[3]->pos);
+    constant_step = fold(f, *s.exprs[3]);
+  }
+  line(f, checked(s, var.code + " = " + convert(expression(f, *s.exprs[1]), var.type, s.exprs[1]->pos) + "; " + last +
+                         " = " + convert(expression(f, *s.exprs[2]), var.type, s.exprs[2]->pos) + "; " + step +
+                         " = " + step_code));
+  std::string test;
+  if (!s.exprs[3] || (constant_step && constant_step->number >= 0)) {
+    test = var.code + " <= " + last;
+  } else if (constant_step) {
+    test = var.code + " >= " + last;
+  } else {
+    test = step + " >= 0 ? " + var.code + " <= " + last + " : " + var.code + " >= " + last;
+  }
+  line(f, "while (" + form(Form::Condition, {std::to_string(s.header.pos.line), test}) + ") {");
+  ++f.indent;
+  f.loops.push_back({"FOR", "for_exit_" + std::to_string(++f.hidden), false});
+  emit_block(f, s.blocks[0]);
+  comment(f, s.end);
+  std::string next;
+  switch (var.type) {
+    case BasicType::Integer: next = form(Form::CheckInteger, {"int64_t{" + var.code + "} + " + step}); break;
+    case BasicType::Long: next = form(Form::CheckLong, {"int64_t{" + var.code + "} + " + step}); break;
+    default: next = var.code + " + " + step; break;
+  }
+  line(f, form(Form::Statement, {std::to_string(s.end.pos.line), var.code + " = " + next}));
+  --f.indent;
+  line(f, "}");
+  Loop loop = f.loops.back();
+  f.loops.pop_back();
+  if (loop.exit_used) f.text += loop.exit_label + ":;\n";
+}
+
+void Emitter::emit_do(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  DoForm kind = static_cast<DoForm>(s.variant);
+  std::string head_test;
+  if (kind == DoForm::WhileFirst || kind == DoForm::UntilFirst) {
+    head_test = form(Form::Condition, {std::to_string(s.header.pos.line), condition(f, *s.conditions[0])});
+    line(f, std::string("while (") + (kind == DoForm::UntilFirst ? "!" : "") + head_test + ") {");
+  } else if (kind == DoForm::Forever) {
+    line(f, "for (;;) {");
+  } else {
+    line(f, "do {");
+  }
+  ++f.indent;
+  f.loops.push_back({"DO", "do_exit_" + std::to_string(++f.hidden), false});
+  emit_block(f, s.blocks[0]);
+  comment(f, s.end);
+  if (kind == DoForm::Forever) line(f, form(Form::NothingOnce, {std::to_string(s.end.pos.line)}));
+  --f.indent;
+  if (kind == DoForm::WhileLast || kind == DoForm::UntilLast) {
+    std::string tail = form(Form::Condition, {std::to_string(s.end.pos.line), condition(f, *s.conditions[0])});
+    line(f, std::string("} while (") + (kind == DoForm::UntilLast ? "!" : "") + tail + ");");
+  } else {
+    line(f, "}");
+  }
+  Loop loop = f.loops.back();
+  f.loops.pop_back();
+  if (loop.exit_used) f.text += loop.exit_label + ":;\n";
+}
+
+void Emitter::emit_while(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  line(f, "while (" + form(Form::Condition, {std::to_string(s.header.pos.line), condition(f, *s.conditions[0])}) + ") {");
+  ++f.indent;
+  emit_block(f, s.blocks[0]);
+  comment(f, s.end);
+  --f.indent;
+  line(f, "}");
+}
+
+void Emitter::emit_print(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  std::string number = s.file_number ? long_value(f, *s.file_number) : "";
+  std::string code;
+  auto add = [&](const std::string& piece) { code += (code.empty() ? "" : "; ") + piece; };
+  if (s.items.empty()) {
+    add(s.file_number ? form(Form::FilePrint, {number, form(Form::EmptyString), "false", "false", "true"})
+                      : form(Form::PrintString, {form(Form::EmptyString), "true"}));
+  }
+  for (size_t i = 0; i < s.items.size(); ++i) {
+    const PrintItem& item = s.items[i];
+    bool last = i + 1 == s.items.size();
+    bool new_line = last && item.separator == 0;
+    std::string text = form(Form::EmptyString);
+    bool numeric = false;
+    if (item.value) {
+      Value v = expression(f, *item.value);
+      if (v.type == BasicType::String) {
+        text = v.code;
+      } else {
+        numeric = true;
+        text = form(s.file_number ? Form::NumberText : Form::PrintNumberText,
+                    {number_text_name(v.type), "static_cast<" + std::string(cpp_type(v.type)) + ">(" + v.code + ")"});
+      }
+    }
+    if (s.file_number) {
+      add(form(Form::FilePrint, {number, text, numeric ? "true" : "false", item.separator == ',' ? "true" : "false",
+                                 new_line ? "true" : "false"}));
+    } else {
+      if (item.value || new_line) add(form(Form::PrintString, {text, new_line ? "true" : "false"}));
+      if (item.separator == ',') add(form(Form::PrintZone));
+    }
+  }
+  line(f, checked(s, code));
+}
+
+void Emitter::emit_print_using(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  if (s.file_number) throw EmitFailure{s.header.pos, "Advanced feature unavailable: PRINT # USING"};
+  std::string code = form(Form::PrintUsingBegin, {string_value(f, *s.using_picture)});
+  for (const PrintItem& item : s.items) {
+    if (!item.value) continue;
+    Value v = expression(f, *item.value);
+    std::string kind = v.type == BasicType::String ? "string"
+                       : is_integer(v.type)       ? "int64"
+                       : v.type == BasicType::Single ? "single"
+                                                     : "double";
+    code += "; " + form(Form::PrintUsingValue, {kind, v.code});
+  }
+  code += "; " + form(Form::PrintUsingFinish, {s.flag ? "false" : "true"});
+  line(f, checked(s, code));
+}
+
+void Emitter::emit_input(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  if (s.kind == StmtKind::LineInput && s.file_number) {
+    Value target = variable(f, *s.exprs[0], true);
+    if (target.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
+    line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), target.code})));
+    return;
+  }
+  std::string code;
+  std::string prompt = s.has_prompt ? s.prompt : "";
+  if (s.kind == StmtKind::Input && (!s.has_prompt || s.question_mark)) prompt += "? ";
+  if (!prompt.empty()) code = form(Form::PrintString, {literal_string(prompt).code, "false"}) + "; ";
+  if (s.exprs.size() > 256) throw EmitFailure{s.header.pos, "Too many variables"};
+  for (size_t i = 0; i < s.exprs.size(); ++i) {
+    const Expr& e = *s.exprs[i];
+    if (e.has_arguments) throw EmitFailure{e.pos, "Advanced feature unavailable: arrays"};
+    Value target = variable(f, e, true);
+    std::string type;
+    switch (target.type) {
+      case BasicType::Integer: type = "16"; break;
+      case BasicType::Long: type = "32"; break;
+      case BasicType::Single: type = "INPUT_FLOAT | 32"; break;
+      case BasicType::Double: type = "INPUT_FLOAT | 64"; break;
+      case BasicType::String: type = s.kind == StmtKind::LineInput ? "INPUT_STRING | INPUT_WHOLE_LINE" : "INPUT_STRING"; break;
+    }
+    if (s.kind == StmtKind::LineInput && target.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
+    std::string address = target.type == BasicType::String ? target.code : "&" + target.code;
+    code += form(Form::InputTarget, {std::to_string(i + 1), address, type}) + "; ";
+  }
+  code += form(Form::InputStatement, {std::to_string(s.exprs.size()), s.flag ? "false" : "true"});
+  line(f, checked(s, code));
+}
+
+void Emitter::emit_dim(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    std::string message;
+    Symbol* symbol = f.scope->declare(d.name, type, d.has_as, message);
+    if (symbol == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    symbol->shared = s.flag;
+  }
+}
+
+void Emitter::emit_const(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (size_t i = 0; i < s.dims.size(); ++i) {
+    const DimItem& d = s.dims[i];
+    std::optional<ConstantValue> value = fold(f, *s.exprs[i]);
+    if (!value) {
+      error(s.exprs[i]->pos, "Invalid constant");
+      continue;
+    }
+    BasicType type = d.suffix ? *type_of_suffix(d.suffix) : value->type;
+    if ((type == BasicType::String) != (value->type == BasicType::String)) {
+      error(s.exprs[i]->pos, "Type mismatch");
+      continue;
+    }
+    std::string message;
+    Symbol* symbol = f.scope->declare(d.name, type, true, message);
+    if (symbol == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    value->type = type;
+    if (is_integer(type)) value->number = std::nearbyint(value->number);
+    long double low = type == BasicType::Integer ? -32768.0L : -2147483648.0L;
+    long double high = type == BasicType::Integer ? 32767.0L : 2147483647.0L;
+    if (is_integer(type) && (value->number < low || value->number > high)) {
+      error(s.exprs[i]->pos, "Overflow");
+      continue;
+    }
+    symbol->constant = value;
+  }
+}
+
+}  // namespace translator

@@ -1,0 +1,285 @@
+#include "statement_forms.h"
+
+#include <map>
+
+namespace translator {
+
+namespace {
+
+const std::map<Form, const char*>& forms() {
+  static const std::map<Form, const char*> table = {
+      {Form::Statement, "BASIC_STATEMENT({0}, {1});"},
+      {Form::Condition, "BASIC_CONDITION({0}, {1})"},
+      {Form::NothingRepeat, "BASIC_NOTHING_REPEAT({0});"},
+      {Form::NothingOnce, "BASIC_NOTHING_ONCE({0});"},
+      {Form::LineNumber, "BASIC_LINE_NUMBER({0});"},
+      {Form::Gosub, "BASIC_GOSUB({0}, {1}, {2});"},
+      {Form::GosubReturn, "gosub_return()"},
+      {Form::Prologue, "program_prologue();"},
+      {Form::StatementMark, "[[maybe_unused]] uint32_t statement_mark = temp_count;"},
+      {Form::MainFunction, "int main(int argc, char** argv) { return runtime_main(argc, argv, program); }"},
+      {Form::ArenaAllocate, "alloc_static({0})"},
+      {Form::StringNew, "string_new(0, false)"},
+      {Form::StringFree, "string_free({0});"},
+      {Form::StringAssign, "string_assign({0}, {1})"},
+      {Form::StringConcat, "string_concat({0}, {1})"},
+      {Form::StringLiteral, "string_from_literal(\"{0}\", {1})"},
+      {Form::EmptyString, "empty_string"},
+      {Form::StringParameter, "string_parameter({0})"},
+      {Form::StringParameterEnd, "string_parameter_end({0}, {1});"},
+      {Form::StringResult, "string_make_temporary({0})"},
+      {Form::StringEqual, "string_equal({0}, {1})"},
+      {Form::StringNotEqual, "string_not_equal({0}, {1})"},
+      {Form::StringLess, "string_less({0}, {1})"},
+      {Form::StringGreater, "string_greater({0}, {1})"},
+      {Form::StringLessEqual, "string_less_equal({0}, {1})"},
+      {Form::StringGreaterEqual, "string_greater_equal({0}, {1})"},
+      {Form::NumberText, "number_text_{0}({1})"},
+      {Form::PrintNumberText, "string_concat(number_text_{0}({1}), space_string)"},
+      {Form::PrintString, "print_string({0}, {1})"},
+      {Form::PrintZone, "print_zone()"},
+      {Form::PrintUsingBegin,
+       "BasicString* out = string_new(0, false); BasicString* picture = string_new(0, false); "
+       "string_assign(picture, {0}); int32_t position = 0"},
+      {Form::PrintUsingValue, "position = print_using_{0}(picture, {1}, position, out)"},
+      {Form::PrintUsingFinish, "print_using_finish(picture, out, {0})"},
+      {Form::InputTarget, "input_targets[{0}] = {1}; input_types[{0}] = {2}"},
+      {Form::InputStatement, "input_statement({0}, {1})"},
+      {Form::FileOpen, "file_open({0}, {1}, 0, 0, {2}, {3}, {4})"},
+      {Form::FileClose, "file_close({0}, true)"},
+      {Form::FileCloseAll, "file_close(0, false)"},
+      {Form::FilePrint, "file_print({0}, {1}, {2}, {3}, {4})"},
+      {Form::FileLineInput, "file_line_input({0}, {1})"},
+      {Form::ClearScreen, "clear_screen({0}, 0, {1})"},
+      {Form::Locate, "locate_cursor({0}, {1})"},
+      {Form::Colour, "set_colour({0}, {1})"},
+      {Form::Screen, "screen_select({0}, 0, {1})"},
+      {Form::RandomizeSeed, "randomize_seed({0}, 1)"},
+      {Form::RandomizePrompt, "randomize_prompt()"},
+      {Form::End, "program_end()"},
+      {Form::System, "program_system()"},
+      {Form::Power, "float_power({0}, {1})"},
+      {Form::Remainder, "integer_remainder({0}, {1})"},
+      {Form::IntDivide, "integer_quotient({0}, {1})"},
+      {Form::DivideSingle, "divide_single({0}, {1})"},
+      {Form::DivideDouble, "divide_double({0}, {1})"},
+      {Form::CheckInteger, "check_integer({0})"},
+      {Form::CheckLong, "check_long({0})"},
+      {Form::RoundInteger, "round_integer({0})"},
+      {Form::RoundLong, "round_long({0})"},
+      {Form::OnChoice, "on_choice({0})"},
+      {Form::ByValue, "by_value({0})"},
+      {Form::StringByValue, "string_by_value({0})"},
+  };
+  return table;
+}
+
+const std::vector<BuiltinFunction>& builtins() {
+  using A = ArgKind;
+  using R = ResultKind;
+  static const std::vector<BuiltinFunction> table = {
+      {"LEN", {A::String}, R::Long, "string_len({0})", nullptr},
+      {"ASC", {A::String}, R::Integer, "static_cast<int16_t>(string_asc({0}))", nullptr},
+      {"CHR$", {A::Number}, R::String, "chr_string({0})", nullptr},
+      {"LEFT$", {A::String, A::Number}, R::String, "string_left({0}, {1})", nullptr},
+      {"RIGHT$", {A::String, A::Number}, R::String, "string_right({0}, {1})", nullptr},
+      {"MID$", {A::String, A::Number}, R::String, "string_mid({0}, {1}, 0, false)", nullptr},
+      {"MID$", {A::String, A::Number, A::Number}, R::String, "string_mid({0}, {1}, {2}, true)", nullptr},
+      {"INSTR", {A::String, A::String}, R::Integer, "static_cast<int16_t>(string_instr(1, {0}, {1}, false))", nullptr},
+      {"INSTR", {A::Number, A::String, A::String}, R::Integer, "static_cast<int16_t>(string_instr({0}, {1}, {2}, true))", nullptr},
+      {"UCASE$", {A::String}, R::String, "string_ucase({0})", nullptr},
+      {"LCASE$", {A::String}, R::String, "string_lcase({0})", nullptr},
+      {"LTRIM$", {A::String}, R::String, "string_ltrim({0})", nullptr},
+      {"RTRIM$", {A::String}, R::String, "string_rtrim({0})", nullptr},
+      {"SPACE$", {A::Number}, R::String, "string_space({0})", nullptr},
+      {"STRING$", {A::Number, A::Number}, R::String, "string_repeat({0}, {1})", nullptr},
+      {"STRING$", {A::Number, A::String}, R::String, "string_repeat({0}, string_asc({1}))", nullptr},
+      {"STR$", {A::Any}, R::String, "number_text_{t}({0})", nullptr},
+      {"VAL", {A::String}, R::Double, "static_cast<double>(val_text({0}))", nullptr},
+      {"INKEY$", {}, R::String, "inkey_string()", nullptr},
+      {"INPUT$", {A::Number}, R::String, "input_chars({0}, 0, false)", nullptr},
+      {"ABS", {A::Any}, R::SameAsArgument, "absolute_value({0})", nullptr},
+      {"SGN", {A::Any}, R::Integer, "sign_of({0})", nullptr},
+      {"INT", {A::Any}, R::SameAsArgument, "std::floor({0})", "{0}"},
+      {"FIX", {A::Any}, R::SameAsArgument, "std::trunc({0})", "{0}"},
+      {"SQR", {A::Any}, R::FloatOfArgument, "square_root({0})", nullptr},
+      {"SIN", {A::Any}, R::FloatOfArgument, "std::sin({0})", nullptr},
+      {"COS", {A::Any}, R::FloatOfArgument, "std::cos({0})", nullptr},
+      {"TAN", {A::Any}, R::FloatOfArgument, "std::tan({0})", nullptr},
+      {"ATN", {A::Any}, R::FloatOfArgument, "std::atan({0})", nullptr},
+      {"EXP", {A::Any}, R::FloatOfArgument, "std::exp({0})", nullptr},
+      {"LOG", {A::Any}, R::FloatOfArgument, "natural_log({0})", nullptr},
+      {"RND", {}, R::Single, "random_single(0, false)", nullptr},
+      {"RND", {A::Number}, R::Single, "random_single({0}, true)", nullptr},
+      {"TIMER", {}, R::Single, "static_cast<float>(timer_seconds(0, false))", nullptr},
+      {"CINT", {A::Result}, R::Integer, "{0}", nullptr},
+      {"CLNG", {A::Result}, R::Long, "{0}", nullptr},
+      {"CSNG", {A::Result}, R::Single, "{0}", nullptr},
+      {"CDBL", {A::Result}, R::Double, "{0}", nullptr},
+      {"EOF", {A::Number}, R::Integer, "static_cast<int16_t>(file_eof({0}))", nullptr},
+      {"CSRLIN", {}, R::Integer, "static_cast<int16_t>(cursor_row())", nullptr},
+      {"POS", {A::Number}, R::Integer, "static_cast<int16_t>(cursor_column())", nullptr},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string form(Form f, const std::vector<std::string>& pieces) {
+  std::string pattern = forms().at(f);
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
+        pattern[i + 1] <= '9') {
+      size_t index = static_cast<size_t>(pattern[i + 1] - '0');
+      out += index < pieces.size() ? pieces[index] : std::string();
+      i += 2;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+const char* number_text_name(BasicType type) {
+  switch (type) {
+    case BasicType::Integer: return "int16";
+    case BasicType::Long: return "int32";
+    case BasicType::Single: return "single";
+    case BasicType::Double: return "double";
+    case BasicType::String: return "";
+  }
+  return "";
+}
+
+const BuiltinFunction* find_builtin(const std::string& name, size_t count, bool second_is_string) {
+  for (const BuiltinFunction& b : builtins()) {
+    if (name != b.name || b.args.size() != count) continue;
+    if (name == "STRING$" && (b.args[1] == ArgKind::String) != second_is_string) continue;
+    return &b;
+  }
+  return nullptr;
+}
+
+bool is_unavailable_function(const std::string& name) {
+  static const char* const names[] = {
+      "TAB", "SPC", "DATE$", "TIME$", "ENVIRON$", "COMMAND$", "HEX$", "OCT$", "MKI$", "MKL$", "MKS$", "MKD$",
+      "CVI", "CVL", "CVS", "CVD", "PEEK", "INP", "FREEFILE", "LOF", "LOC", "SEEK", "POINT", "PMAP", "SCREEN",
+      "ERR", "ERL", "FRE", "VARPTR", "VARSEG", "SADD", "LBOUND", "UBOUND", "STICK", "STRIG", "PEN", "PLAY",
+      "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "SHELL", "INPUT"};
+  for (const char* n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+bool is_builtin_name(const std::string& name) {
+  for (const BuiltinFunction& b : builtins()) {
+    if (name == b.name) return true;
+  }
+  return false;
+}
+
+const char* program_helpers() {
+  return R"(// Integer results: a value outside the type's range is error 6 (Overflow).
+[[maybe_unused]] int16_t check_integer(int64_t x) {
+  if (x < -32768 || x > 32767) {
+    raise_error(6);
+    return 0;
+  }
+  return static_cast<int16_t>(x);
+}
+[[maybe_unused]] int32_t check_long(int64_t x) {
+  if (x < INT32_MIN || x > INT32_MAX) {
+    raise_error(6);
+    return 0;
+  }
+  return static_cast<int32_t>(x);
+}
+// A floating value stored in an integer: rounded to nearest, ties to even.
+[[maybe_unused]] int16_t round_integer(long double x) { return check_integer(round_to_integer(x)); }
+[[maybe_unused]] int32_t round_long(long double x) { return check_long(round_to_integer(x)); }
+// \ and /: a divisor of 0 is error 11 (Division by zero).
+[[maybe_unused]] int64_t integer_quotient(int64_t a, int64_t b) {
+  if (b == 0) {
+    raise_error(11);
+    return 0;
+  }
+  return a / b;
+}
+[[maybe_unused]] float divide_single(float a, float b) {
+  if (b == 0) {
+    raise_error(11);
+    return 0;
+  }
+  return a / b;
+}
+[[maybe_unused]] double divide_double(double a, double b) {
+  if (b == 0) {
+    raise_error(11);
+    return 0;
+  }
+  return a / b;
+}
+[[maybe_unused]] int16_t sign_of(long double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+[[maybe_unused]] int16_t absolute_value(int16_t x) { return check_integer(x < 0 ? -int64_t{x} : x); }
+[[maybe_unused]] int32_t absolute_value(int32_t x) { return check_long(x < 0 ? -int64_t{x} : x); }
+[[maybe_unused]] float absolute_value(float x) { return abs_single(x); }
+[[maybe_unused]] double absolute_value(double x) { return std::fabs(x); }
+// SQR and LOG outside their domain: error 5 (Illegal function call).
+[[maybe_unused]] double square_root(double x) {
+  if (x < 0) {
+    raise_error(5);
+    return 0;
+  }
+  return std::sqrt(x);
+}
+[[maybe_unused]] double natural_log(double x) {
+  if (x <= 0) {
+    raise_error(5);
+    return 0;
+  }
+  return std::log(x);
+}
+// ON n GOTO / GOSUB: n from 0 to 255, else error 5.
+[[maybe_unused]] int32_t on_choice(int32_t n) {
+  if (n < 0 || n > 255) {
+    raise_error(5);
+    return 0;
+  }
+  return n;
+}
+// A string argument that is a temporary (an expression) becomes the
+// procedure's own copy, freed when the procedure ends; a variable is passed
+// by reference.
+[[maybe_unused]] BasicString* string_parameter(BasicString* given) {
+  if (!given->temporary) return given;
+  BasicString* copy = string_new(0, false);
+  string_assign(copy, given);
+  return copy;
+}
+[[maybe_unused]] void string_parameter_end(BasicString* used, BasicString* given) {
+  if (used != given) string_free(used);
+}
+// A string argument passed by value (an expression, or a variable in
+// parentheses): a temporary copy that the procedure takes as its own.
+[[maybe_unused]] BasicString* string_by_value(BasicString* s) {
+  if (s->temporary) return s;
+  BasicString* copy = string_new(0, false);
+  string_assign(copy, s);
+  return string_make_temporary(copy);
+}
+// A numeric argument passed by value: a copy that lives to the end of the statement.
+template <class T>
+[[maybe_unused]] T& by_value(T&& x) {
+  return x;
+}
+// SYSTEM: the program ends at once, without the closing prompt.
+[[maybe_unused]] [[noreturn]] void program_system() {
+  end_requested.store(1);
+  program_thread_finish();
+}
+)";
+}
+
+}  // namespace translator

@@ -1,0 +1,61 @@
+// What each statement and built-in function becomes in C++: every name of
+// the runtime that translated code calls is spelled here and nowhere else.
+// A form is a pattern whose {0}, {1}, ... take the pieces the emitter gives.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+#include "basic_types.h"
+
+namespace translator {
+
+enum class Form {
+  Statement, Condition, NothingRepeat, NothingOnce, LineNumber, Gosub, GosubReturn,
+  Prologue, StatementMark, MainFunction,
+  ArenaAllocate, StringNew, StringFree, StringAssign, StringConcat, StringLiteral, EmptyString,
+  StringParameter, StringParameterEnd, StringResult,
+  StringEqual, StringNotEqual, StringLess, StringGreater, StringLessEqual, StringGreaterEqual,
+  NumberText, PrintNumberText, PrintString, PrintZone,
+  PrintUsingBegin, PrintUsingValue, PrintUsingFinish,
+  InputTarget, InputStatement,
+  FileOpen, FileClose, FileCloseAll, FilePrint, FileLineInput,
+  ClearScreen, Locate, Colour, Screen, RandomizeSeed, RandomizePrompt,
+  End, System,
+  Power, Remainder, IntDivide, DivideSingle, DivideDouble,
+  CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
+};
+
+// The form with its pieces put in.
+std::string form(Form f, const std::vector<std::string>& pieces = {});
+
+// Helpers that translated code defines for itself ahead of the program, for
+// operations the runtime does not offer as such.
+const char* program_helpers();
+
+// The runtime's name part for a numeric type in number_text_<..> and
+// print_using_<..>.
+const char* number_text_name(BasicType type);
+
+// A built-in function of the dialect.
+// String: a string. Number: a number taken as a LONG (counts, codes,
+// positions). Any: a number of its own type. Result: a number converted to
+// the function's result type (CINT, CLNG, CSNG, CDBL).
+enum class ArgKind { String, Number, Any, Result };
+enum class ResultKind { String, Integer, Long, Single, Double, FloatOfArgument, SameAsArgument };
+struct BuiltinFunction {
+  const char* name;          // with its suffix: "LEFT$"
+  std::vector<ArgKind> args;
+  ResultKind result;
+  const char* form;          // {0}... the arguments; {t} number_text_name of the first
+  const char* integer_form;  // when the argument is an integer, if different (INT, FIX)
+};
+
+// The built-in of that name taking that many arguments; a string or numeric
+// first argument chooses between STRING$'s two forms.
+const BuiltinFunction* find_builtin(const std::string& name_with_suffix, size_t count, bool second_is_string);
+// Whether the name is a function of the dialect that is not translated yet.
+bool is_unavailable_function(const std::string& name_with_suffix);
+// Whether any built-in has the name.
+bool is_builtin_name(const std::string& name_with_suffix);
+
+}  // namespace translator
