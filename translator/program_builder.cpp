@@ -26,13 +26,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return out;
 }
 
-// The libraries of the runtime's dependencies, as the build of the runtime
-// itself links them.
-const std::vector<std::string>& dependency_libraries() {
-  static const std::vector<std::string> libs = {"-lSDL_ttf", "-lSDL_image", "-lSDL_mixer", "-lSDL_net",
-                                                "-lSDL",     "-lX11",       "-pthread",    "-lm"};
-  return libs;
-}
+// The runtime's dependencies and the input-method exports, as the build of
+// the runtime gives them to every program.
+std::vector<std::string> dependency_link_flags() { return split(TRANSLATED_LINK_FLAGS, ' '); }
 
 }  // namespace
 
@@ -86,8 +82,7 @@ bool find_runtime(const std::string& executable_path, RuntimeLocation& location,
   location.compile_flags.push_back("-I/usr/include/SDL");
   location.compile_flags.push_back("-D_GNU_SOURCE=1");
   location.compile_flags.push_back("-D_REENTRANT");
-  for (const std::string& l : dependency_libraries()) location.link_flags.push_back(l);
-  location.link_flags.push_back("-Wl,--export-dynamic-symbol=InputMethod_*");
+  for (const std::string& l : dependency_link_flags()) location.link_flags.push_back(l);
   return true;
 }
 
