@@ -39,6 +39,7 @@
 #include "runtime/text/numeric_operators.h"
 #include "runtime/text/checked_arithmetic.h"
 #include "runtime/text/number_forms.h"
+#include "runtime/text/swap_values.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/byte_images.h"
 #include "runtime/text/print_using.h"
@@ -49,6 +50,18 @@
 // Arrays, DATA and READ.
 #include "runtime/arrays/basic_array.h"
 #include "runtime/data/data_statements.h"
+
+// Other built-in functions: DATE$, TIME$, COMMAND$, SQR, LOG, EXP, SGN, FRE,
+// HEX$, OCT$, STRING$ of a string.
+#include "runtime/builtins/clock_functions.h"
+#include "runtime/builtins/math_functions.h"
+#include "runtime/builtins/radix_text.h"
+#include "runtime/builtins/string_extras.h"
+
+// The old machine: DEF SEG, PEEK and POKE on the low-memory image; INP, OUT
+// and WAIT on the emulated ports.
+#include "runtime/machine/low_memory_access.h"
+#include "runtime/machine/port_emulation.h"
 
 // Screens, text and fonts.
 #include "runtime/screen/image_table.h"
