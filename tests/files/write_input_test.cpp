@@ -1,5 +1,7 @@
 // WRITE # and INPUT # round trips, and TAB and SPC in PRINT #.
+#include "runtime/arrays/basic_array.h"
 #include "runtime/files/field_reader.h"
+#include "runtime/files/record_io.h"
 #include "runtime/files/file_print_items.h"
 #include "runtime/files/sequential_io.h"
 #include "runtime/text/number_forms.h"
@@ -93,6 +95,32 @@ TEST_F(WriteInput, TabAndSpcInPrint) {
   EXPECT_EQ(read("t"), expected);
   file_print_tab(1, 3);  // closed
   EXPECT_EQ(take_error(), 52u);
+}
+
+// TYPE Entry: tag AS STRING * 4, value AS DOUBLE: elements of a record array
+// go to a RANDOM file and come back; a record longer than LEN is refused.
+TEST_F(WriteInput, RecordArrayElementsThroughGetAndPut) {
+  struct [[gnu::packed]] Entry {
+    char tag[4];
+    double value;
+  };
+  BasicArray entries{};
+  array_dim(&entries, sizeof(Entry), ARRAY_BYTES, false, {1, 3});
+  Entry& first = array_at<Entry>(&entries, 1);
+  std::memcpy(first.tag, "ABCD", 4);
+  first.value = -2.5;
+  file_open(name("r"), 1, 0, 0, 1, sizeof(Entry), true);  // OPEN ... FOR RANDOM AS #1 LEN = 12
+  file_put_bytes(1, 2, ByteSpan{&array_at<Entry>(&entries, 1), sizeof(Entry)}, true);  // PUT #1, 2, E(1)
+  file_get_bytes(1, 2, ByteSpan{&array_at<Entry>(&entries, 3), sizeof(Entry)}, true);  // GET #1, 2, E(3)
+  EXPECT_EQ(take_error(), 0u);
+  EXPECT_EQ(std::string(array_at<Entry>(&entries, 3).tag, 4), "ABCD");
+  EXPECT_EQ(array_at<Entry>(&entries, 3).value, -2.5);
+  file_close(1, true);
+  file_open(name("r"), 1, 0, 0, 1, sizeof(Entry) - 1, true);  // LEN = 11: one byte short
+  file_put_bytes(1, 1, ByteSpan{&array_at<Entry>(&entries, 1), sizeof(Entry)}, true);
+  EXPECT_EQ(take_error(), 59u);
+  file_close(1, true);
+  array_erase(&entries);
 }
 
 }  // namespace
