@@ -52,17 +52,18 @@ int64_t array_ubound(const BasicArray* a, int32_t dimension);
 // reads 0 or "" and writes where nothing is kept.
 [[gnu::cold, gnu::noinline]] void* array_subscript_fault(const BasicArray* a);
 
-// The address of an element, subscripts checked.
+// The address of an element, subscripts checked. Every subscript is held
+// against its own dimension, so the address stays inside the array whatever
+// the count of subscripts (an array not dimensioned has extents of 0).
 inline void* array_element(const BasicArray* a, int64_t i) {
   uint64_t offset = static_cast<uint64_t>(i) - static_cast<uint64_t>(a->lower[0]);
-  if (offset >= static_cast<uint64_t>(a->extent[0]) || a->dimensions != 1) return array_subscript_fault(a);
+  if (offset >= static_cast<uint64_t>(a->extent[0])) return array_subscript_fault(a);
   return a->data + offset * static_cast<uint64_t>(a->element_size);
 }
 inline void* array_element(const BasicArray* a, int64_t i, int64_t j) {
   uint64_t oi = static_cast<uint64_t>(i) - static_cast<uint64_t>(a->lower[0]);
   uint64_t oj = static_cast<uint64_t>(j) - static_cast<uint64_t>(a->lower[1]);
-  if (oi >= static_cast<uint64_t>(a->extent[0]) || oj >= static_cast<uint64_t>(a->extent[1]) ||
-      a->dimensions != 2)
+  if (oi >= static_cast<uint64_t>(a->extent[0]) || oj >= static_cast<uint64_t>(a->extent[1]))
     return array_subscript_fault(a);
   return a->data + (oi * static_cast<uint64_t>(a->extent[1]) + oj) * static_cast<uint64_t>(a->element_size);
 }
