@@ -124,13 +124,22 @@ void round_trip(const uint8_t* data, size_t size) {
   check(take_error() == 0);
   MemoryFieldSource memory{reinterpret_cast<const uint8_t*>(line.data()), line.size(), 0};
   FieldSource fields = memory_field_source(&memory);
+  // A number comes back as VAL reads its text. The largest values print with
+  // their last digit rounded up, past the type's range: INPUT # then reports
+  // Overflow, as the dialect does.
   long double v = 0;
-  check(field_read_number(fields, 64 | FIELD_FLOATING, &v));
-  check(static_cast<double>(v) ==
-        static_cast<double>(val_chars(reinterpret_cast<const uint8_t*>(d_form.data()), d_form.size())));
-  check(field_read_number(fields, 32 | FIELD_FLOATING, &v));
-  check(static_cast<float>(v) ==
-        static_cast<float>(val_chars(reinterpret_cast<const uint8_t*>(f_form.data()), f_form.size())));
+  long double d_text = val_chars(reinterpret_cast<const uint8_t*>(d_form.data()), d_form.size());
+  if (field_read_number(fields, 64 | FIELD_FLOATING, &v)) {
+    check(static_cast<double>(v) == static_cast<double>(d_text));
+  } else {
+    check(take_error() == 6 && std::fabs(d_text) > 1.7976931348623157e308L);
+  }
+  long double f_text = val_chars(reinterpret_cast<const uint8_t*>(f_form.data()), f_form.size());
+  if (field_read_number(fields, 32 | FIELD_FLOATING, &v)) {
+    check(static_cast<float>(v) == static_cast<float>(f_text));
+  } else {
+    check(take_error() == 6 && std::fabs(f_text) > 3.40282347e38L);
+  }
   check(field_read_number(fields, 16, &v));
   check(v == n);
   BasicString* back = string_new(0, false);

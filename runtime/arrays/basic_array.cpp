@@ -126,8 +126,13 @@ void array_dim(BasicArray* a, int64_t element_size, int32_t kind, bool dynamic,
   install(a, shape, nullptr, 0);
 }
 
-void array_redim(BasicArray* a, bool keep, std::initializer_list<int64_t> bounds) {
+void array_redim(BasicArray* a, int64_t element_size, int32_t kind, bool keep,
+                 std::initializer_list<int64_t> bounds) {
   if (error_pending()) return;
+  if (a->data == nullptr) {
+    array_dim(a, element_size, kind, true, bounds);
+    return;
+  }
   if (!a->dynamic) {
     raise_error(ERR_DUPLICATE);
     return;

@@ -37,10 +37,13 @@ struct BasicArray {
 // Elements start at 0 (strings empty).
 void array_dim(BasicArray* a, int64_t element_size, int32_t kind, bool dynamic,
                std::initializer_list<int64_t> bounds);
-// REDIM: a dynamic array sized again with its elements reset (with `keep`,
-// REDIM PRESERVE: the elements that still exist keep their values; only the
-// last dimension may change then, else 9). A static array gives 10.
-void array_redim(BasicArray* a, bool keep, std::initializer_list<int64_t> bounds);
+// REDIM: sizes a dynamic array, the first time as DIM does, and again later
+// with its elements reset (with `keep`, REDIM PRESERVE: the elements that
+// still exist keep their values; only the last dimension may change then,
+// else 9). The element size and kind count only the first time. An array
+// sized by a static DIM gives 10.
+void array_redim(BasicArray* a, int64_t element_size, int32_t kind, bool keep,
+                 std::initializer_list<int64_t> bounds);
 // ERASE: a dynamic array is freed (it must be dimensioned again); a static
 // one keeps its size and its elements return to 0 and "".
 void array_erase(BasicArray* a);

@@ -70,22 +70,22 @@ TEST_F(Arrays, StaticAndDynamicArraysOfStrings) {
   EXPECT_EQ(text(array_at<BasicString*>(&s, 1)), "one");
   array_dim(&s, 0, ARRAY_STRINGS, false, {0, 2});  // DIM twice
   EXPECT_EQ(take_error(), 10u);
-  array_redim(&s, false, {0, 5});  // REDIM of a static array
+  array_redim(&s, 0, ARRAY_STRINGS, false, {0, 5});  // REDIM of a static array
   EXPECT_EQ(take_error(), 10u);
   array_erase(&s);  // a static array keeps its size; its strings are emptied
   EXPECT_EQ(text(array_at<BasicString*>(&s, 1)), "");
   EXPECT_EQ(array_ubound(&s, 1), 2);
 
   BasicArray d{};
-  array_dim(&d, 0, ARRAY_STRINGS, true, {1, 2});  // REDIM D$(1 TO 2) / DIM of a $DYNAMIC array
+  array_redim(&d, 0, ARRAY_STRINGS, false, {1, 2});  // REDIM D$(1 TO 2): the first sizes it
   string_assign(array_at<BasicString*>(&d, 1), string_from_cstring("keep"));
   string_assign(array_at<BasicString*>(&d, 2), string_from_cstring("drop"));
-  array_redim(&d, true, {1, 4});  // REDIM PRESERVE
+  array_redim(&d, 0, ARRAY_STRINGS, true, {1, 4});  // REDIM PRESERVE
   EXPECT_EQ(text(array_at<BasicString*>(&d, 1)), "keep");
   EXPECT_EQ(text(array_at<BasicString*>(&d, 4)), "");
-  array_redim(&d, true, {1, 1});
+  array_redim(&d, 0, ARRAY_STRINGS, true, {1, 1});
   EXPECT_EQ(text(array_at<BasicString*>(&d, 1)), "keep");
-  array_redim(&d, false, {1, 3});
+  array_redim(&d, 0, ARRAY_STRINGS, false, {1, 3});
   EXPECT_EQ(text(array_at<BasicString*>(&d, 1)), "");
   EXPECT_EQ(take_error(), 0u);
   array_erase(&d);  // a dynamic array is gone until it is sized again
@@ -93,7 +93,7 @@ TEST_F(Arrays, StaticAndDynamicArraysOfStrings) {
   EXPECT_EQ(take_error(), 9u);
   EXPECT_EQ(array_lbound(&d, 1), 0);
   EXPECT_EQ(take_error(), 9u);
-  array_redim(&d, false, {0, 0});
+  array_redim(&d, 0, ARRAY_STRINGS, false, {0, 0});
   EXPECT_EQ(array_ubound(&d, 1), 0);
   EXPECT_EQ(take_error(), 0u);
   array_erase(&d);
@@ -115,14 +115,14 @@ TEST_F(Arrays, BadSizesAreErrorsNotCrashes) {
       {INT64_MIN, INT64_MAX, 7},
   };
   for (const Case& c : cases) {
-    array_redim(&d, false, {c.lower, c.upper});
+    array_redim(&d, 4, ARRAY_BYTES, false, {c.lower, c.upper});
     EXPECT_EQ(take_error(), c.error) << c.lower << " TO " << c.upper;
   }
   array_dim(&d, 4, ARRAY_BYTES, true, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});  // 9 dimensions
   EXPECT_NE(take_error(), 0u);
   array_erase(&d);
   array_dim(&d, 4, ARRAY_BYTES, true, {0, 1, 0, 1});
-  array_redim(&d, true, {0, 2, 0, 1});  // PRESERVE may change only the last dimension
+  array_redim(&d, 4, ARRAY_BYTES, true, {0, 2, 0, 1});  // PRESERVE may change only the last dimension
   EXPECT_EQ(take_error(), 9u);
   array_erase(&d);
 }

@@ -50,11 +50,11 @@ void program() {
   BASIC_LINE_NUMBER(50);
   BASIC_STATEMENT(50, v->n = data_read_integer());                          // 50 READ N%: no more
   BASIC_LINE_NUMBER(60);
-  BASIC_STATEMENT(60, array_dim(&v->a, 2, ARRAY_BYTES, true, {1, 5}));      // 60 REDIM A%(1 TO 5)
+  BASIC_STATEMENT(60, array_redim(&v->a, 2, ARRAY_BYTES, false, {1, 5}));   // 60 REDIM A%(1 TO 5)
   BASIC_LINE_NUMBER(70);
   BASIC_STATEMENT(70, array_at<int16_t>(&v->a, 6) = 1);                     // 70 A%(6) = 1
   BASIC_LINE_NUMBER(80);
-  BASIC_STATEMENT(80, array_redim(&v->a, false, {0, -5}));                  // 80 REDIM A%(-5)
+  BASIC_STATEMENT(80, array_redim(&v->a, 2, ARRAY_BYTES, false, {0, -5}));                  // 80 REDIM A%(-5)
   BASIC_LINE_NUMBER(85);
   BASIC_STATEMENT(85, v->n = 1);                                            // 85 N% = 1
   BASIC_LINE_NUMBER(90);

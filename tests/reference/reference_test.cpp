@@ -65,7 +65,8 @@ TEST(Reference, EveryKeywordHasAFormOrAReasonInOrder) {
   for (const char* const* name = reference_form_names; *name != nullptr; ++name) compiled.insert(*name);
   std::string previous;
   for (const Row& row : rows) {
-    std::string key = upper_letters(row.keyword);
+    // The keyword's own words; a note in parentheses does not count.
+    std::string key = upper_letters(row.keyword.substr(0, row.keyword.find(" (")));
     EXPECT_LE(previous, key) << row.keyword << " is out of A-Z order";
     previous = key;
     EXPECT_FALSE(row.example.empty()) << row.keyword;
