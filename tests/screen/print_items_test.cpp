@@ -1,5 +1,6 @@
 // TAB, SPC and WRITE on an 80-column text screen.
 #include "runtime/screen/print_items.h"
+#include "runtime/screen/printer_page.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/text/number_forms.h"
@@ -45,6 +46,22 @@ TEST_F(PrintItemsTest, TabAndSpcWithinAndPastTheWidth) {
     EXPECT_EQ(row_of(dest_image, 1), cases[i].row1) << "case " << i;
     EXPECT_EQ(row_of(dest_image, 2), cases[i].row2) << "case " << i;
   }
+}
+
+// LPRINT keeps its own column on an 80-column line.
+TEST_F(PrintItemsTest, PrinterColumnFollowsTabAndSpc) {
+  print_to_printer(ScreenTest::text("AB"), false);  // LPRINT "AB"; TAB(5); SPC(3);
+  lprint_tab(5);
+  EXPECT_EQ(printer_position(0), 5);
+  lprint_spc(3);
+  EXPECT_EQ(printer_position(0), 8);
+  lprint_tab(2);  // past column 2: column 2 of the next line
+  EXPECT_EQ(printer_position(0), 2);
+  lprint_tab(83);  // ((83 - 1) MOD 80) + 1
+  EXPECT_EQ(printer_position(0), 3);
+  print_to_printer(empty_string, true);
+  EXPECT_EQ(printer_position(0), 1);
+  EXPECT_EQ(pending_error(), 0u);
 }
 
 }  // namespace
