@@ -188,6 +188,11 @@ void array_erase(BasicArray* a) {
   }
 }
 
+void array_free(BasicArray* a) {
+  release_strings(a);
+  forget(a);
+}
+
 int64_t array_lbound(const BasicArray* a, int32_t dimension) {
   if (error_pending()) return 0;
   if (a->data == nullptr || dimension < 1 || dimension > a->dimensions) {

@@ -47,6 +47,9 @@ void array_redim(BasicArray* a, int64_t element_size, int32_t kind, bool keep,
 // ERASE: a dynamic array is freed (it must be dimensioned again); a static
 // one keeps its size and its elements return to 0 and "".
 void array_erase(BasicArray* a);
+// Frees any array, static ones included, and leaves it not dimensioned: for
+// the arrays local to a SUB or FUNCTION as it returns.
+void array_free(BasicArray* a);
 // LBOUND(a, dimension) and UBOUND(a, dimension); dimension is 1-based.
 int64_t array_lbound(const BasicArray* a, int32_t dimension);
 int64_t array_ubound(const BasicArray* a, int32_t dimension);

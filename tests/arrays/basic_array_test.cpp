@@ -54,8 +54,8 @@ TEST_F(Arrays, SubscriptsAtBothBoundsAndOnePast) {
   array_element_n(&m, {1});  // the wrong number of subscripts
   EXPECT_EQ(take_error(), 9u);
   EXPECT_EQ(array_ubound(&m, 2), 2);
-  array_erase(&a);
-  array_erase(&m);
+  array_free(&a);
+  array_free(&m);
 }
 
 TEST_F(Arrays, StaticAndDynamicArraysOfStrings) {
@@ -97,7 +97,9 @@ TEST_F(Arrays, StaticAndDynamicArraysOfStrings) {
   EXPECT_EQ(array_ubound(&d, 1), 0);
   EXPECT_EQ(take_error(), 0u);
   array_erase(&d);
-  array_erase(&s);
+  array_free(&s);
+  array_at<BasicString*>(&s, 0);  // freed: no longer dimensioned
+  EXPECT_EQ(take_error(), 9u);
 }
 
 TEST_F(Arrays, BadSizesAreErrorsNotCrashes) {
@@ -150,6 +152,7 @@ TEST_F(Arrays, RecordsWithFixedLengthStrings) {
   EXPECT_EQ(array_at<Person>(&people, 1).age, 0);
   array_erase(&people);
   EXPECT_EQ(array_at<Person>(&people, 2).age, 0);
+  array_free(&people);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // DATE$, TIME$, COMMAND$, SQR, LOG, EXP, SGN, FRE, HEX$, OCT$, STRING$ of a
 // string and SWAP of strings and records.
+#include <cctype>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
-#include <regex>
 
 #include "runtime/builtins/clock_functions.h"
 #include "runtime/builtins/math_functions.h"
@@ -22,11 +23,30 @@ uint32_t take_error() {
   return e;
 }
 
+// The text has the shape ('9' a digit, anything else itself) and the numbers
+// at the given places lie in their ranges.
+struct Field {
+  size_t at, width;
+  int low, high;
+};
+bool fits(const std::string& t, const std::string& shape, std::initializer_list<Field> fields) {
+  if (t.size() != shape.size()) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != shape[i]) return false;
+  }
+  for (const Field& f : fields) {
+    int n = std::stoi(t.substr(f.at, f.width));
+    if (n < f.low || n > f.high) return false;
+  }
+  return true;
+}
+
 TEST_F(Builtins, DateAndTimeShapesAndRefusedAssignment) {
   std::string date = text(date_text());
   std::string time = text(time_text());
-  EXPECT_TRUE(std::regex_match(date, std::regex("(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-(19|20|21)[0-9][0-9]"))) << date;
-  EXPECT_TRUE(std::regex_match(time, std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]"))) << time;
+  EXPECT_TRUE(fits(date, "99-99-9999", {{0, 2, 1, 12}, {3, 2, 1, 31}, {6, 4, 1970, 2199}})) << date;
+  EXPECT_TRUE(fits(time, "99:99:99", {{0, 2, 0, 23}, {3, 2, 0, 59}, {6, 2, 0, 59}})) << time;
+  EXPECT_FALSE(fits("13-01-2020", "99-99-9999", {{0, 2, 1, 12}}));  // the check itself can fail
   std::time_t before = std::time(nullptr);
   date_assign(string_from_cstring("01-01-1980"));
   EXPECT_EQ(take_error(), 70u);

@@ -120,7 +120,7 @@ TEST_F(WriteInput, RecordArrayElementsThroughGetAndPut) {
   file_put_bytes(1, 1, ByteSpan{&array_at<Entry>(&entries, 1), sizeof(Entry)}, true);
   EXPECT_EQ(take_error(), 59u);
   file_close(1, true);
-  array_erase(&entries);
+  array_free(&entries);
 }
 
 }  // namespace
