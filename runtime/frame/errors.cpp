@@ -54,6 +54,21 @@ bool critical_box(int32_t number, CriticalBox& box) {
 }
 
 bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
+// A critical box may be open on the main thread too, where the shutdown has
+// not begun yet: a termination signal gives it up as well.
+bool shutdown_seen() { return stop_seen() || termination_requested.load(RELAXED) != 0; }
+
+// After a critical box the process ends with the critical status, its files
+// written. Once the shutdown has begun (or a termination signal asks for it)
+// the main thread ends the run and waits for the program thread: that thread
+// leaves the exit to it.
+[[noreturn]] void end_after_critical_box() {
+  if (shutdown_seen() && on_program_thread()) {
+    exit_code.store(EXIT_CRITICAL_ERROR, RELAXED);
+    program_thread_finish();
+  }
+  end_process(EXIT_CRITICAL_ERROR);
+}
 
 // Full screen keeps the keyboard and mouse from any other window: a box is
 // shown with the program's screen in a window. Only the program thread waits
@@ -100,8 +115,8 @@ void report_error(uint32_t number) {
   std::string caption = (critical ? "Critical Error #" : "Unhandled Error #") + std::to_string(number);
   int32_t full_screen = leave_full_screen();
   if (critical) {
-    platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, stop_seen);
-    end_process(EXIT_CRITICAL_ERROR);
+    platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, shutdown_seen);
+    end_after_critical_box();
   }
   int answer = platform_message_box(text.c_str(), caption.c_str(), MB_YESNO_STYLE, stop_seen);
   if (answer == ANSWER_YES && !stop_seen()) {
@@ -125,8 +140,10 @@ void raise_error(int32_t number) {
   CriticalBox box;
   if (critical_box(number, box)) {
     leave_full_screen();
-    platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, nullptr);
-    end_process(EXIT_CRITICAL_ERROR);
+    // The box gives up when the shutdown starts; the run still ends as a
+    // critical error does, its files written.
+    platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, shutdown_seen);
+    end_after_critical_box();
   }
   if (error_state.error_number.load(RELAXED) != 0) return;
   if (number <= 0) number = 5;
@@ -155,6 +172,9 @@ void statement_event(int32_t line) {
       error_state.resume_retry = 0;
       retry_statement.store(1, RELAXED);
     }
+    // Events that came while the handler ran (or with the error) are
+    // dispatched at the next statement check.
+    if (!error_state.in_handler && events_waiting()) event_pending.store(1, RELAXED);
     return;
   }
   dispatch_events();
