@@ -38,6 +38,9 @@
 #include "runtime/text/static_arena.h"
 #include "runtime/text/rounding.h"
 #include "runtime/text/numeric_operators.h"
+#include "runtime/text/checked_arithmetic.h"
+#include "runtime/text/number_forms.h"
+#include "runtime/text/swap_values.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/byte_images.h"
 #include "runtime/text/print_using.h"
@@ -45,12 +48,29 @@
 #include "runtime/text/random_numbers.h"
 #include "runtime/text/timer_seconds.h"
 
+// Arrays, DATA and READ.
+#include "runtime/arrays/basic_array.h"
+#include "runtime/data/data_statements.h"
+
+// Other built-in functions: DATE$, TIME$, COMMAND$, SQR, LOG, EXP, SGN, FRE,
+// HEX$, OCT$, STRING$ of a string.
+#include "runtime/builtins/clock_functions.h"
+#include "runtime/builtins/math_functions.h"
+#include "runtime/builtins/radix_text.h"
+#include "runtime/builtins/string_extras.h"
+
+// The old machine: DEF SEG, PEEK and POKE on the low-memory image; INP, OUT
+// and WAIT on the emulated ports.
+#include "runtime/machine/low_memory_access.h"
+#include "runtime/machine/port_emulation.h"
+
 // Screens, text and fonts.
 #include "runtime/screen/image_table.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
+#include "runtime/screen/print_items.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/display_window.h"
 #include "runtime/screen/image_loading.h"
@@ -81,6 +101,7 @@
 // Files and devices: OPEN and CLOSE, text files, records, FIELD, the file system.
 #include "runtime/files/file_statements.h"
 #include "runtime/files/sequential_io.h"
+#include "runtime/files/file_print_items.h"
 #include "runtime/files/record_io.h"
 #include "runtime/files/field_buffer.h"
 #include "runtime/files/file_system_statements.h"

@@ -151,6 +151,13 @@ void raise_error(int32_t number) {
   event_pending.store(1, RELAXED);
 }
 
+void raise_trappable_error(int32_t number) {
+  if (error_state.error_number.load(RELAXED) != 0) return;
+  if (number <= 0) number = 5;
+  error_state.error_number.store(static_cast<uint32_t>(number), RELAXED);
+  event_pending.store(1, RELAXED);
+}
+
 void statement_event(int32_t line) {
   event_pending.store(0, RELAXED);
   retry_statement.store(0, RELAXED);

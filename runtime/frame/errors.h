@@ -30,6 +30,11 @@ extern int32_t (*dialog_leave_full_screen_hook)();
 extern void (*dialog_return_full_screen_hook)(int32_t mode);
 
 void raise_error(int32_t number);
+// Raises an error through the program's error path even where raise_error
+// would end the process: Division by zero (11) found by an arithmetic
+// operation is trappable, while the floating-point exception signal, after
+// which the program cannot go on, stays critical.
+void raise_trappable_error(int32_t number);
 void statement_event(int32_t line);
 
 // Reports an error with the dialog: Yes clears it and the program goes on,

@@ -18,7 +18,7 @@ double float_power(double base, double exponent) {
 int64_t integer_remainder(int64_t dividend, int64_t divisor) {
   if (error_pending()) return 0;
   if (divisor == 0) {
-    raise_error(11);
+    raise_trappable_error(11);
     return 0;
   }
   // The most negative value divided by -1 overflows the quotient (and traps

@@ -11,7 +11,8 @@ double float_power(double base, double exponent);
 
 // a MOD b in signed 64-bit arithmetic: the remainder has the sign of the
 // dividend. Floating operands are first converted with round_to_integer.
-// A divisor of 0 raises error 11 (Division by zero) and gives 0.
+// A divisor of 0 raises error 11 (Division by zero), which the program's
+// error handler can trap, and gives 0.
 int64_t integer_remainder(int64_t dividend, int64_t divisor);
 
 // ABS of a SINGLE.

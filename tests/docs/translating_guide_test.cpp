@@ -87,6 +87,7 @@ TEST(TranslatingGuide, TheFormsRunAsTheGuideSays) {
   EXPECT_EQ(output,
             "swap 2 1\n"                      // SWAP I%, J% of 1 and 2
             "name ABC- 7\n"                   // LEFT$(A$, 3) + "-" + STR$(N%)
+            "library 1 30 5 12 A, B 1500 \"text\",12\n"  // DIM, READ and WRITE # of the guide
             "total 66 count 11 x 6\n"         // FOR adds 55, line 40 COUNT%; GOSUB and line 30; WHILE
             "err-erl 53020\n"                 // ERR 53 in line 20, seen by the handler
             "input Ann L\n"                   // INPUT, then INKEY$ and INPUT$(1)

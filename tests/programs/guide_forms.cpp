@@ -208,6 +208,70 @@ BASIC_STATEMENT(100, file_close(2, true));
 
 std::string text_of(const BasicString* s) { return std::string(reinterpret_cast<const char*>(s->data), s->length); }
 
+// Arrays, DATA and READ, WRITE #: variables of their own.
+#pragma pack(push, 1)
+struct Person {  // TYPE Person: name AS STRING * 6, age AS INTEGER
+  char name[6];
+  int16_t age;
+};
+#pragma pack(pop)
+struct LibraryVariables {
+  BasicArray a, names, people, b, m;
+  int16_t i, n;
+  double x;
+  BasicString* s;
+};
+LibraryVariables* library = nullptr;
+
+std::string library_forms() {
+  uint32_t statement_mark = temp_count;
+  library = static_cast<LibraryVariables*>(alloc_static(sizeof(LibraryVariables)));
+  std::memset(library, 0, sizeof *library);
+  library->s = string_new(0, false);
+  LibraryVariables* v = library;
+  BASIC_STATEMENT(10, v->i = 3; v->n = 4);
+  BASIC_STATEMENT(10, array_dim(&v->m, sizeof(float), ARRAY_BYTES, false, {0, 2, 5, 9}));
+// DIM A%(1 TO 10), N$(5), P(3) AS Person       (Person: a packed struct)
+array_dim(&v->a, sizeof(int16_t), ARRAY_BYTES, false, {1, 10});
+array_dim(&v->names, 0, ARRAY_STRINGS, false, {0, 5});
+array_dim(&v->people, sizeof(Person), ARRAY_BYTES, false, {0, 3});
+// A%(I%) = A%(I%) + 1        N$(2) = "X"        P(1).AGE = 30
+array_at<int16_t>(&v->a, v->i) = add_int16(array_at<int16_t>(&v->a, v->i), 1);
+string_assign(array_at<BasicString*>(&v->names, 2), string_from_cstring("X"));
+array_at<Person>(&v->people, 1).age = 30;
+// REDIM B!(N), REDIM PRESERVE B!(N), UBOUND(B!), LBOUND(M, 2), ERASE B!
+array_redim(&v->b, sizeof(float), ARRAY_BYTES, false, {0, v->n});
+array_redim(&v->b, sizeof(float), ARRAY_BYTES, true, {0, v->n});
+array_ubound(&v->b, 1);   array_lbound(&v->m, 2);   array_erase(&v->b);
+  std::string result = std::to_string(array_at<int16_t>(&v->a, 3)) + " " +
+                       std::to_string(array_at<Person>(&v->people, 1).age) + " " +
+                       std::to_string(array_lbound(&v->m, 2));
+// 100 DATA 12, "A, B", 1.5D3
+static const DataItem program_data[] = {{100, "12", 2, 0}, {100, "A, B", 4, 1}, {100, "1.5D3", 5, 0}};
+data_table_set(program_data, 3);
+BASIC_STATEMENT(110, v->n = data_read_integer(); data_read_string(v->s); v->x = data_read_double());
+BASIC_STATEMENT(120, data_restore(100, true));   // RESTORE 100 (a label: its line)
+  result += " " + std::to_string(v->n) + " " + text_of(v->s) + " " + std::to_string(static_cast<int>(v->x));
+  BASIC_STATEMENT(130, file_open(string_from_cstring("write.txt"), 4, 0, 0, 1, 0, false));
+  BASIC_STATEMENT(130, string_assign(v->s, string_from_cstring("text")));
+  {
+    // WRITE's own A$ and N%.
+    struct {
+      BasicString* a;
+      int16_t n;
+    } written{v->s, 12};
+    auto* v = &written;
+// WRITE #1, A$, N%        (writes "text",12 and CR LF)
+file_write_item(1, string_write_form(v->a), false);
+file_write_item(1, number_write_integer(v->n), true);
+  }
+  BASIC_STATEMENT(140, file_close(1, true));
+  BASIC_STATEMENT(150, file_open(string_from_cstring("write.txt"), 3, 0, 0, 1, 0, false));
+  BASIC_STATEMENT(150, file_line_input(1, v->s));
+  BASIC_STATEMENT(150, file_close(1, true));
+  return result + " " + text_of(v->s);
+}
+
 void program() {
   program_prologue();
   variables_init();
@@ -232,6 +296,7 @@ void program() {
   BASIC_STATEMENT(10, input_line());
   screen_and_graphics();
   files();
+  std::printf("library %s\n", library_forms().c_str());
 line_100:
   std::printf("total %d count %d x %g\nerr-erl %g\ninput %s %s\nrecord %.4s %d\nline %s\n", v->total, v->count,
               v->x, v->exact, text_of(v->name).c_str(), text_of(v->k).c_str(), v->s.name, v->s.points,

@@ -347,26 +347,11 @@ static_assert(swaps_32<int32_t> && swaps_32<uint32_t> && swaps_32<float> && !swa
 static_assert(swaps_64<int64_t> && swaps_64<uint64_t> && swaps_64<double> && !swaps_64<int32_t> &&
               !swaps_64<float> && !swaps_64<long double>);
 
-// MOD by zero is the critical "Division by zero": its box, then the process
-// ends with the critical-error status.
-TEST(NumberTextDeathTest, RemainderByZeroIsDivisionByZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  std::string log = ::testing::TempDir() + "mod_by_zero_dialogs.log";
-  std::remove(log.c_str());
-  EXPECT_EXIT(
-      {
-        setenv("BASICRT_DIALOG_ANSWERS", "ok", 1);
-        setenv("BASICRT_DIALOG_LOG", log.c_str(), 1);
-        integer_remainder(7, 0);
-        std::_Exit(42);
-      },
-      ::testing::ExitedWithCode(EXIT_CRITICAL_ERROR), "");
-  FILE* f = std::fopen(log.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
-  std::fclose(f);
-  EXPECT_NE(std::string(line).find("Division by zero"), std::string::npos) << line;
+// MOD by zero is Division by zero (11) through the normal error path, which
+// a program's handler can trap: the process goes on.
+TEST_F(NumberText, RemainderByZeroIsTrappableDivisionByZero) {
+  EXPECT_EQ(integer_remainder(7, 0), 0);
+  EXPECT_EQ(pending_error(), 11u);
 }
 
 }  // namespace

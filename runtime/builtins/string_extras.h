@@ -1,0 +1,10 @@
+// STRING$ with a string argument.
+#pragma once
+#include <cstdint>
+
+struct BasicString;
+
+// STRING$(n, s$): n copies of the first character of s$. An empty s$ or a
+// negative n is "Illegal function call" (5). (STRING$ with a character code
+// is string_repeat.)
+BasicString* string_repeat_text(int64_t n, BasicString* s);

@@ -1,0 +1,91 @@
+// docs/reference.md: an A-Z table in which every keyword has its forms (the
+// names compiled against <basicrt.h> by the generated reference_forms.cpp)
+// or "not available" with a reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+extern const char* const reference_form_names[];
+
+namespace {
+
+struct Row {
+  std::string keyword, form, example;
+};
+
+std::vector<Row> table_rows() {
+  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/docs/reference.md");
+  std::vector<Row> rows;
+  std::string line;
+  bool in_table = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("|---", 0) == 0) {
+      in_table = true;
+      continue;
+    }
+    if (!in_table) continue;
+    if (line.rfind("| ", 0) != 0) break;
+    // Cells are split at " | " not preceded by a backslash.
+    std::vector<std::string> cells;
+    std::string cell;
+    for (size_t i = 2; i < line.size(); ++i) {
+      if (line.compare(i, 3, " | ") == 0 && line[i - 1] != '\\') {
+        cells.push_back(cell);
+        cell.clear();
+        i += 2;
+      } else {
+        cell += line[i];
+      }
+    }
+    if (cell.size() >= 2 && cell.compare(cell.size() - 2, 2, " |") == 0) cell.erase(cell.size() - 2);
+    cells.push_back(cell);
+    EXPECT_EQ(cells.size(), 3u) << line;
+    if (cells.size() == 3) rows.push_back({cells[0], cells[1], cells[2]});
+  }
+  return rows;
+}
+
+std::string upper_letters(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (std::isalpha(static_cast<unsigned char>(c))) r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return r;
+}
+
+TEST(Reference, EveryKeywordHasAFormOrAReasonInOrder) {
+  std::vector<Row> rows = table_rows();
+  ASSERT_GT(rows.size(), 150u);
+  std::set<std::string> compiled;
+  for (const char* const* name = reference_form_names; *name != nullptr; ++name) compiled.insert(*name);
+  std::string previous;
+  for (const Row& row : rows) {
+    // The keyword's own words; a note in parentheses does not count.
+    std::string key = upper_letters(row.keyword.substr(0, row.keyword.find(" (")));
+    EXPECT_LE(previous, key) << row.keyword << " is out of A-Z order";
+    previous = key;
+    EXPECT_FALSE(row.example.empty()) << row.keyword;
+    bool unavailable = row.form.rfind("not available", 0) == 0;
+    bool plain_cxx = row.form.rfind("C++ ", 0) == 0;
+    if (unavailable || plain_cxx) continue;
+    // A row with forms: each is among the names the generated file compiled.
+    size_t at = 0;
+    int forms = 0;
+    while ((at = row.form.find('`', at)) != std::string::npos) {
+      size_t end = row.form.find('`', at + 1);
+      ASSERT_NE(end, std::string::npos) << row.keyword;
+      std::string name = row.form.substr(at + 1, end - at - 1);
+      EXPECT_TRUE(compiled.count(name)) << name << " of " << row.keyword << " was not compiled";
+      ++forms;
+      at = end + 1;
+    }
+    EXPECT_GT(forms, 0) << row.keyword << " names no form and no reason";
+  }
+}
+
+}  // namespace
