@@ -26,3 +26,9 @@ std::FILE* platform_open_media_file(const std::string& path, int64_t* size) {
   *size = static_cast<int64_t>(info.st_size);
   return file;
 }
+
+bool platform_read_media_bytes(std::FILE* file, int64_t size, int64_t offset, void* out, int64_t count) {
+  if (offset < 0 || count < 0 || offset > size || count > size - offset) return false;
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  return std::fread(out, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
+}

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 int platform_create_file_exclusive(const std::string& path, const void* bytes, size_t size) {
@@ -93,4 +94,13 @@ bool platform_is_executable_file(const std::string& path) {
 bool platform_is_regular_file(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int platform_write_file(const std::string& path, const void* bytes, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return errno;
+  bool written = std::fwrite(bytes, 1, size, file) == size;
+  int saved = written ? 0 : errno;
+  if (std::fclose(file) != 0 && written) saved = errno;
+  return saved;
 }

@@ -9,6 +9,10 @@
 // system's error number (EEXIST when the name is taken).
 int platform_create_file_exclusive(const std::string& path, const void* bytes, size_t size);
 
+// Writes path whole with the bytes given, replacing what it held. 0 on
+// success, else the system's error number.
+int platform_write_file(const std::string& path, const void* bytes, size_t size);
+
 // Reads a regular file (not through a symbolic link) whole, when it holds at
 // most `limit` bytes; never waits on anything else (a named pipe, a device).
 // 0 on success, else the system's error number (EFBIG above the limit,

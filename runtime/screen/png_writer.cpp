@@ -2,10 +2,10 @@
 
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/plain_files.h"
 
 namespace {
 
@@ -57,17 +57,7 @@ bool png_write(const std::string& path, const uint8_t* rgb, int32_t width, int32
   put_chunk(&out, "IDAT", packed.data(), packed_size);
   put_chunk(&out, "IEND", nullptr, 0);
 
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  int saved = errno;
-  if (std::fclose(file) != 0 && written) {
-    saved = errno;
-    written = false;
-  }
-  if (!written) *error = std::strerror(saved);
-  return written;
+  int failure = platform_write_file(path, out.data(), out.size());
+  if (failure != 0) *error = std::strerror(failure);
+  return failure == 0;
 }

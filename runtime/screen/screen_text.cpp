@@ -1,10 +1,9 @@
 #include "runtime/screen/screen_text.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/plain_files.h"
 #include "runtime/screen/image_table.h"
 #include "runtime/screen/shared_copy.h"
 #include "runtime/screen/text_shadow.h"
@@ -32,17 +31,7 @@ std::string visible_screen_text() { return image_text(display_image.load(std::me
 
 bool screen_text_write(const std::string& path, std::string* error) {
   std::string text = visible_screen_text();
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int saved = errno;
-  if (std::fclose(file) != 0 && written) {
-    saved = errno;
-    written = false;
-  }
-  if (!written) *error = std::strerror(saved);
-  return written;
+  int failure = platform_write_file(path, text.data(), text.size());
+  if (failure != 0) *error = std::strerror(failure);
+  return failure == 0;
 }

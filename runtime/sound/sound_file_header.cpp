@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/media_file.h"
+
 #include "runtime/sound/sound_output.h"
 
 namespace {
@@ -13,9 +15,7 @@ struct Reader {
   int64_t size;
 
   bool read(int64_t offset, void* out, int64_t count) const {
-    if (offset < 0 || count < 0 || offset > size || count > size - offset) return false;
-    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(out, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
+    return platform_read_media_bytes(file, size, offset, out, count);
   }
   bool le(int64_t offset, int bytes, uint64_t* v) const {
     uint8_t b[8];

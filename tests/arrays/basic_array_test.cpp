@@ -9,12 +9,6 @@ namespace {
 
 using Arrays = StringTest;
 
-uint32_t take_error() {
-  uint32_t e = error_state.error_number.load();
-  error_state.error_number = 0;
-  return e;
-}
-
 struct [[gnu::packed]] Person {  // TYPE Person: name AS STRING * 6, age AS INTEGER
   char name[6];
   int16_t age;

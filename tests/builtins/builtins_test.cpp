@@ -17,12 +17,6 @@ namespace {
 
 using Builtins = StringTest;
 
-uint32_t take_error() {
-  uint32_t e = error_state.error_number.load();
-  error_state.error_number = 0;
-  return e;
-}
-
 // The text has the shape ('9' a digit, anything else itself) and the numbers
 // at the given places lie in their ranges.
 struct Field {

@@ -10,12 +10,6 @@ namespace {
 
 using DataRead = StringTest;
 
-uint32_t take_error() {
-  uint32_t e = error_state.error_number.load();
-  error_state.error_number = 0;
-  return e;
-}
-
 DataItem item(int32_t line, const char* t, bool quoted = false) {
   return {line, t, static_cast<int32_t>(std::strlen(t)), static_cast<uint8_t>(quoted ? 1 : 0)};
 }

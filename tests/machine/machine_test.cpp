@@ -9,12 +9,6 @@ namespace {
 
 using Machine = StringTest;
 
-uint32_t take_error() {
-  uint32_t e = error_state.error_number.load();
-  error_state.error_number = 0;
-  return e;
-}
-
 TEST_F(Machine, PeekAndPokeReachTheBiosDataArea) {
   key_buffer_reset();
   def_seg(0, true);  // DEF SEG = 0

@@ -11,15 +11,10 @@
 #include "runtime/screen/image_loading.h"
 #include "screen_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/byte_fields.h"
 
 namespace {
 
-using Bytes = std::string;
-
-Bytes le16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-Bytes le32(uint32_t v) { return le16(v) + le16(v >> 16); }
-Bytes be16(uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
-Bytes be32(uint32_t v) { return be16(v >> 16) + be16(v); }
 Bytes zeros(size_t n) { return Bytes(n, '\0'); }
 
 // A two-colour GIF whose one image has the size given (the data is a few

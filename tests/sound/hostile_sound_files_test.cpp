@@ -15,16 +15,10 @@
 #include "runtime/sound/music_stream.h"
 #include "runtime/sound/sound_handles.h"
 #include "tests/sound/sound_files.h"
+#include "tests/support/byte_fields.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace {
-
-using Bytes = std::string;
-
-Bytes le16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-Bytes le32(uint32_t v) { return le16(v) + le16(v >> 16); }
-Bytes be16(uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
-Bytes be32(uint32_t v) { return be16(v >> 16) + be16(v); }
 
 struct WaveHeader {
   uint32_t channels = 2, rate = 22050, bits = 16;

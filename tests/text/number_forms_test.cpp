@@ -12,12 +12,6 @@ namespace {
 
 using NumberForms = StringTest;
 
-uint32_t take_error() {
-  uint32_t e = error_state.error_number.load();
-  error_state.error_number = 0;
-  return e;
-}
-
 TEST_F(NumberForms, PrintFormsAtEachTypesEdges) {
   struct Case {
     BasicString* (*form)();

@@ -19,6 +19,12 @@ class StringTest : public ::testing::Test {
     free_temporaries(mark, 0);
     error_state.error_number = 0;
   }
+  // The error the last operation raised (0: none), cleared.
+  static uint32_t take_error() {
+    uint32_t e = error_state.error_number.load();
+    error_state.error_number = 0;
+    return e;
+  }
   uint32_t mark = 0;
 };
 
