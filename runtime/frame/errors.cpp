@@ -6,6 +6,7 @@
 
 #include "platform/message_box.h"
 #include "platform/sleep.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/error_trap.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
@@ -98,6 +99,7 @@ void report_error(uint32_t number) {
                      error_message(number);
   if (!critical) text += "\nContinue?";
   std::string caption = (critical ? "Critical Error #" : "Unhandled Error #") + std::to_string(number);
+  write_out_before_wait();
   int32_t full_screen = leave_full_screen();
   if (critical) {
     platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, stop_seen);
@@ -112,6 +114,8 @@ void report_error(uint32_t number) {
   // A No that the runtime had to give itself is no success: the run ends
   // through the usual shutdown, with a status of its own.
   if (answer == ANSWER_NOBODY) exit_code.store(EXIT_DIALOG_UNANSWERED, RELAXED);
+  // Files before the end is requested, while a box can still report them.
+  close_files_at_end(!stop_seen());
   end_requested.store(1, RELAXED);
   program_thread_finish();
 }
@@ -124,6 +128,7 @@ bool is_critical_error(int32_t number) {
 void raise_error(int32_t number) {
   CriticalBox box;
   if (critical_box(number, box)) {
+    if (on_program_thread()) write_out_before_wait();
     leave_full_screen();
     platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, nullptr);
     end_process(EXIT_CRITICAL_ERROR);
@@ -137,8 +142,11 @@ void raise_error(int32_t number) {
 void statement_event(int32_t line) {
   event_pending.store(0, RELAXED);
   retry_statement.store(0, RELAXED);
+  if (files_hand_over.load(RELAXED) != 0) program_thread_finish();
+  write_out_check();
+  if (pause_state.load(RELAXED) != 0) write_out_before_wait();
   while (pause_state.load(RELAXED) != 0 || stop_seen()) {
-    if (stop_seen()) program_thread_finish();
+    if (stop_seen() || files_hand_over.load(RELAXED) != 0) program_thread_finish();
     SDL_Delay(10);
   }
   if (error_state.error_number.load(RELAXED) != 0) {

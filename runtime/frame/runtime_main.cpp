@@ -13,7 +13,7 @@
 
 #include "platform/message_box.h"
 #include "platform/module_path.h"
-#include "runtime/files/file_statements.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/environment.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
@@ -46,7 +46,7 @@ int program_thread_main(void*) {
   program_end();
 }
 
-// SIGTERM and SIGINT end the run as closing the window does: the main loop
+// SIGTERM, SIGINT and SIGHUP end the run as closing the window does: the main loop
 // sees the request at its next pass (at its first one during start-up). SDL
 // keeps a handler that it finds in place.
 std::atomic<int32_t> termination_requested{0};
@@ -56,7 +56,8 @@ bool install_termination_handlers() {
   action.sa_handler = termination_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0 &&
+         sigaction(SIGHUP, &action, nullptr) == 0;
 }
 // From the process's start, before any other start-up step.
 const bool termination_handlers_installed = install_termination_handlers();
@@ -242,6 +243,7 @@ void main_loop() {
     odd_pass ^= 1;
     if (play_queue_service_hook != nullptr) play_queue_service_hook();
     printer_service();
+    write_out_watch();
     if (odd_pass == 1) display_main_step();
     in_retrace.store(0, RELAXED);
     if (odd_pass == 1) continue;
@@ -260,7 +262,7 @@ void shutdown_and_exit() {
   if (timer_thread_handle != nullptr) SDL_WaitThread(timer_thread_handle, nullptr);
   timer_thread_handle = nullptr;
   printer_shutdown();
-  close_all_files();
+  close_files_at_end(false);
   SDL_ShowCursor(SDL_DISABLE);
   if (runtime_cursor != nullptr) SDL_FreeCursor(runtime_cursor);
   runtime_cursor = nullptr;

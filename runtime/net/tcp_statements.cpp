@@ -34,10 +34,12 @@ bool next_message(TcpConnection& c, const uint8_t** payload, size_t* length) {
   // A whole message at hand is read without asking the socket first: the
   // program sees the same, with one poll per batch of messages instead of
   // one per message.
-  FrameScan scan = take_message(c.buffer, TCP_BUFFER_BOUND, joined, payload, length);
+  // Messages the statement holds already take their part of the bound.
+  size_t bound = TCP_BUFFER_BOUND - c.buffer.held;
+  FrameScan scan = take_message(c.buffer, bound, joined, payload, length);
   if (scan == FRAME_INCOMPLETE) {
     tcp_pump(c);
-    scan = take_message(c.buffer, TCP_BUFFER_BOUND, joined, payload, length);
+    scan = take_message(c.buffer, bound, joined, payload, length);
   }
   if (scan == FRAME_BAD || scan == FRAME_TOO_LONG) tcp_mark_disconnected(c, true);
   if (scan != FRAME_COMPLETE) {
