@@ -13,6 +13,7 @@
 #include "runtime/files/write_out.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_buffer.h"
 #include "runtime/host/chain_statement.h"
 
 ProgramEntry program_entry = nullptr;
@@ -42,6 +43,23 @@ void end_process(int status) {
   }
   std::fflush(nullptr);
   _exit(status);
+}
+
+void end_after_display_loss() {
+  // Nothing may talk to the display any more; the program thread stops at
+  // its next statement check or wait, as at a shutdown.
+  main_suspend.store(2, std::memory_order_release);
+  stop_requested.store(1, RELAXED);
+  event_pending.store(1, RELAXED);
+  key_buffer_wake();
+  if (!on_program_thread()) {
+    for (uint32_t waited = 0; waited < HAND_OVER_WAIT_MS && (threads_finished.load(RELAXED) & 1) == 0; waited += 4)
+      SDL_Delay(4);
+  } else {
+    close_files_at_end(false);
+  }
+  std::fflush(nullptr);
+  _exit(exit_code.load(RELAXED) == EXIT_WRITE_FAILED ? EXIT_WRITE_FAILED : EXIT_DISPLAY_LOST);
 }
 
 void program_thread_finish() {

@@ -20,6 +20,12 @@ bool on_program_thread();
 // until the main thread stops it. Never returns.
 [[noreturn]] void program_thread_finish();
 
+// Ends the run after the display was lost, on the thread that noticed it:
+// the program thread is stopped and writes out its files (waited for a
+// while), then the process ends with EXIT_DISPLAY_LOST, or EXIT_WRITE_FAILED
+// when text could not be saved. Never returns.
+[[noreturn]] void end_after_display_loss();
+
 // Set when another thread ends the process: the program thread's next
 // statement check hands over its files (written out) and parks.
 extern std::atomic<uint8_t> files_hand_over;

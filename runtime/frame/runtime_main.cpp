@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/display_loss.h"
 #include "platform/message_box.h"
 #include "platform/module_path.h"
 #include "runtime/files/write_out.h"
@@ -286,6 +287,7 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
 
   // SDL's timer subsystem is left out: the runtime times with its own thread,
   // and SDL's would wake every millisecond for the whole run.
+  platform_on_display_loss(end_after_display_loss);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
     std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
     end_process(EXIT_SDL_INIT_FAILED);

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 std::string probe() { return program_path("io_probe"); }
@@ -61,16 +63,43 @@ TEST(FilesWriteOut, AFailedWriteAtAnyEndIsReported) {
   }
 }
 
-// The same program without the limit ends with status 0 and the whole text.
-TEST(FilesWriteOut, AWholeWriteEndsWithStatusZero) {
-  std::string file = temp_path("whole");
-  ChildResult r = run_program("io_probe", {"hold", file, "40000"}, {}, 60, [&](pid_t pid, const std::string& out) {
-    ASSERT_TRUE(wait_for_text(out, "ready"));
-    kill(pid, SIGHUP);
-  });
-  EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(file_size(file), 40000);
-  std::remove(file.c_str());
+// A program that writes all the time loses no line when a signal or the loss
+// of the X display ends it: the file holds whole lines of 100 bytes.
+TEST(FilesWriteOut, NoLineIsLostWhenTheRunIsEndedFromOutside) {
+  struct Case {
+    const char* cause;
+    int status;
+  } cases[] = {{"SIGHUP", 0}, {"the X server went away", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    bool display = std::string(c.cause) != "SIGHUP";
+    XServer server{};
+    std::vector<std::string> environment;
+    if (display) {
+      server = start_xvfb();
+      if (server.display.empty()) {
+        const char* ci = std::getenv("BASICRT_CI");
+        if (ci != nullptr && *ci != '\0') ADD_FAILURE() << "Xvfb is not available (CI installs it)";
+        continue;
+      }
+      environment = {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"};
+    }
+    std::string file = temp_path("whole");
+    ChildResult r = run_program("io_probe", {"stream", file}, environment, 60,
+                                [&](pid_t pid, const std::string& out) {
+                                  ASSERT_TRUE(wait_for_text(out, "ready"));
+                                  if (display) {
+                                    stop_xvfb(server);
+                                  } else {
+                                    kill(pid, SIGHUP);
+                                  }
+                                });
+    if (display && !server.display.empty()) stop_xvfb(server);
+    EXPECT_EQ(r.status, c.status) << r.errors;
+    EXPECT_GT(file_size(file), 100000);
+    EXPECT_EQ(file_size(file) % 100, 0);
+    std::remove(file.c_str());
+  }
 }
 
 // Text that PRINT # wrote is in the file while the program goes on: in its

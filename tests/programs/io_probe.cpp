@@ -3,6 +3,7 @@
 //   fill N       PRINT # of N bytes in lines of 100 to the path, then END
 //   off-end N    the same, then runs off its last statement
 //   hold N       the same, then waits in statement checks until it is stopped
+//   stream       PRINT # of lines of 100 bytes, one every millisecond, until stopped
 //   wait-key     PRINT # of one line, then waits for a key (INPUT$)
 //   shell        PRINT # of one line, then SHELL copies the path to path.copy
 //   critical     PRINT # of one line, then a critical error on another thread
@@ -50,6 +51,15 @@ void probe_program() {
     if (scenario == "fill") BASIC_STATEMENT(50, program_end());
     if (scenario == "off-end") return;
     for (;;) BASIC_STATEMENT(60, SDL_Delay(5); event_pending.store(event_pending.load()));
+  }
+  if (scenario == "stream") {
+    BASIC_STATEMENT(70, string_assign(chunk, literal(std::string(98, 's'))));
+    BASIC_STATEMENT(75, file_open(literal(path), 4, 0, 0, 1, 0, false));
+    for (i = 0;; ++i) {
+      BASIC_STATEMENT(80, file_print(1, chunk, false, false, true));
+      if (BASIC_CONDITION(85, i == 1000)) BASIC_STATEMENT(90, ready());
+      BASIC_STATEMENT(95, SDL_Delay(1));
+    }
   }
   if (scenario == "wait-key" || scenario == "shell" || scenario == "critical") {
     BASIC_STATEMENT(100, file_open(literal(path), 4, 0, 0, 1, 0, false));
