@@ -1,7 +1,11 @@
 // Raising BASIC errors, the statement event, and the error report dialogs.
 #include "runtime/frame/errors.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "platform/message_box.h"
@@ -55,6 +59,21 @@ bool critical_box(int32_t number, CriticalBox& box) {
 }
 
 bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
+
+// Memory that a library container cannot get is the critical "Out of memory"
+// error, never an exception out of a statement. Should the report itself run
+// out of memory, the process ends with the critical error's status at once.
+std::atomic<int32_t> memory_exhausted{0};
+void out_of_memory() {
+  if (memory_exhausted.exchange(1) != 0) {
+    static const char line[] = "Critical Error #1: Out of memory\n";
+    ssize_t ignored = write(2, line, sizeof line - 1);
+    (void)ignored;
+    _exit(EXIT_CRITICAL_ERROR);
+  }
+  raise_error(257);
+}
+const bool memory_handler_installed = (std::set_new_handler(out_of_memory), true);
 
 // Full screen keeps the keyboard and mouse from any other window: a box is
 // shown with the program's screen in a window. Only the program thread waits

@@ -15,8 +15,9 @@
 #include "runtime/text/basic_string.h"
 
 namespace {
-// One frame on its way out, and a message of several frames on its way in;
-// both kept and reused.
+// One frame on its way out (a short one, sent in one piece), and a message
+// of several frames on its way in; both kept and reused.
+constexpr uint32_t OUTGOING_COPY_LIMIT = 65536;
 std::vector<uint8_t> outgoing;
 std::string joined;
 
@@ -65,6 +66,13 @@ void tcp_print(int32_t handle, BasicString* text, bool extra_space, bool tab, bo
   auto length = static_cast<uint32_t>(text->length) + (extra_space ? 1u : 0u);
   uint8_t header[FRAME_HEADER_MAX];
   int32_t head = frame_header(length, !newline && !tab, header);
+  if (length > OUTGOING_COPY_LIMIT) {
+    // A long text goes out from where it lies: no copy of it is made.
+    tcp_send(*c, header, static_cast<size_t>(head));
+    tcp_send(*c, text->data, static_cast<size_t>(text->length));
+    if (extra_space) tcp_send(*c, reinterpret_cast<const uint8_t*>(" "), 1);
+    return;
+  }
   outgoing.resize(static_cast<size_t>(head) + length);
   std::memcpy(outgoing.data(), header, static_cast<size_t>(head));
   if (text->length > 0) std::memcpy(outgoing.data() + head, text->data, static_cast<size_t>(text->length));

@@ -64,19 +64,30 @@ TEST(FilesNamedPipes, WaitsEndOnShutdownAndTransfersWork) {
   }
 }
 
-// LINE INPUT # of a line without end under a memory limit: error 14, whose
-// dialog (answered No) ends the run in order.
-TEST(FilesMemoryLimit, AnEndlessLineIsOutOfStringSpace) {
+// Under a memory limit: LINE INPUT # of a line without end is error 14,
+// whose dialog (answered No) ends the run in order; a block that the library
+// cannot get is the critical "Out of memory" error (status 3), never an
+// exception that ends the process.
+TEST(FilesMemoryLimit, MemoryThatRunsOutIsAnErrorOfTheProgram) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #endif
-  std::string log = temp_path("dialogs");
-  ChildResult r = run_executable("/bin/sh",
-                                 {"-c", "ulimit -v 1500000; exec \"$0\" \"$@\"", program_path("io_probe"),
-                                  "long-line", "/dev/zero"},
-                                 {"BASICRT_DIALOG_ANSWERS=no", "BASICRT_DIALOG_LOG=" + log}, 120);
-  EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_NE(read_file(log).find("Out of string space"), std::string::npos) << read_file(log);
-  std::remove(log.c_str());
+  struct Case {
+    const char* scenario;
+    const char* path;
+    int status;
+    const char* dialog;
+  } cases[] = {{"long-line", "/dev/zero", 0, "Out of string space"}, {"huge-block", "", 3, "Out of memory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    std::string log = temp_path("dialogs");
+    ChildResult r = run_executable("/bin/sh",
+                                   {"-c", "ulimit -v 1500000; exec \"$0\" \"$@\"", program_path("io_probe"),
+                                    c.scenario, c.path},
+                                   {"BASICRT_DIALOG_ANSWERS=no", "BASICRT_DIALOG_LOG=" + log}, 120);
+    EXPECT_EQ(r.status, c.status) << r.errors;
+    EXPECT_NE(read_file(log).find(c.dialog), std::string::npos) << read_file(log);
+    std::remove(log.c_str());
+  }
 }
 }  // namespace

@@ -11,6 +11,7 @@
 //   fifo-out     OPEN FOR OUTPUT of the path and PRINT # of one line
 //   long-line    LINE INPUT # from the path (such as /dev/zero)
 //   host-address the address of a host opened on any port
+//   huge-block   asks the library for a block of 1 TB
 // It prints "ready" once its writing is done (before the wait or the end).
 #include <basicrt.h>
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 std::string scenario;
@@ -96,6 +98,9 @@ void probe_program() {
     BASIC_STATEMENT(510, string_assign(chunk, tcp_address(host)));
     BASIC_STATEMENT(520, std::printf("address %.*s\n", chunk->length, reinterpret_cast<const char*>(chunk->data));
                     std::fflush(stdout));
+  }
+  if (scenario == "huge-block") {
+    BASIC_STATEMENT(600, ready(); std::vector<char> block(size_t{1} << 40); std::printf("%d\n", block[amount]));
   }
   BASIC_STATEMENT(900, std::printf("done\n"); std::fflush(stdout); end_requested.store(1); program_thread_finish());
 }
