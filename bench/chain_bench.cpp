@@ -6,10 +6,7 @@
 // the part after that wait (threads, screen and, when chained, the state
 // file read and the screen restored) is reported beside it.
 //   chain_bench <build dir> [runs]
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,30 +17,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/bench_support.h"
 
 namespace {
-long long now_ns() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
-pid_t spawn(std::vector<std::string> args, const std::string& output) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 // The clock values a run reported, once `count` of them are there (10 s at
 // most), and the chained program's time since the whole-second wait.
 std::vector<long long> clocks(const std::string& output, size_t count, long long* after_wait) {
@@ -62,16 +38,6 @@ std::vector<long long> clocks(const std::string& output, size_t count, long long
   return found;
 }
 
-struct Figures {
-  double median_ms, max_ms;
-};
-
-Figures figures(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  size_t n = ms.size();
-  double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-  return {median, ms.back()};
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,16 +53,18 @@ int main(int argc, char** argv) {
   std::vector<double> alone, chained, alone_after, chained_after;
   long long after = 0;
   for (int run = 0; run < runs; ++run) {
-    long long start = now_ns();
-    pid_t pid = spawn({programs + "prog_chain_second", "bench"}, output);
+    double start = monotonic_seconds();
+    ChildSetup to_output;
+    to_output.stdout_path = output;
+    pid_t pid = spawn_child({programs + "prog_chain_second", "bench"}, to_output);
     if (pid < 0) return 1;
     std::vector<long long> c = clocks(output, 1, &after);
     waitpid(pid, nullptr, 0);
     if (c.size() != 1) return 1;
-    alone.push_back((c[0] - start) / 1e6);
+    alone.push_back((static_cast<double>(c[0]) / 1e9 - start) * 1e3);
     alone_after.push_back(after / 1e6);
 
-    pid = spawn({programs + "prog_chain_first", "bench", "prog_chain_second", "bench"}, output);
+    pid = spawn_child({programs + "prog_chain_first", "bench", "prog_chain_second", "bench"}, to_output);
     if (pid < 0) return 1;
     c = clocks(output, 2, &after);
     waitpid(pid, nullptr, 0);
@@ -107,12 +75,12 @@ int main(int argc, char** argv) {
                 alone.back(), alone_after.back(), chained.back(), chained_after.back());
   }
   std::remove(output.c_str());
-  Figures a = figures(alone), c = figures(chained);
-  std::printf("start alone: median %.1f ms, max %.1f ms\n", a.median_ms, a.max_ms);
-  std::printf("chain:       median %.1f ms, max %.1f ms\n", c.median_ms, c.max_ms);
-  std::printf("ratio of medians %.2f, of maxima %.2f\n", c.median_ms / a.median_ms, c.max_ms / a.max_ms);
-  Figures aa = figures(alone_after), ca = figures(chained_after);
+  Spread a = median_and_max(alone), c = median_and_max(chained);
+  std::printf("start alone: median %.1f ms, max %.1f ms\n", a.median, a.max);
+  std::printf("chain:       median %.1f ms, max %.1f ms\n", c.median, c.max);
+  std::printf("ratio of medians %.2f, of maxima %.2f\n", c.median / a.median, c.max / a.max);
+  Spread aa = median_and_max(alone_after), ca = median_and_max(chained_after);
   std::printf("after the whole-second wait: alone median %.1f ms, max %.1f ms; chain median %.1f ms, max %.1f ms\n",
-              aa.median_ms, aa.max_ms, ca.median_ms, ca.max_ms);
+              aa.median, aa.max, ca.median, ca.max);
   return 0;
 }

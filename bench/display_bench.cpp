@@ -7,21 +7,18 @@
 // program is missing).
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/module_path.h"
+#include "bench/bench_support.h"
 #include "runtime/screen/display_frame.h"
 #include "runtime/screen/image_table.h"
 #include "runtime/screen/screen_mode.h"
@@ -67,64 +64,10 @@ void BM_DisplayFrameDrillScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayFrameDrillScreen);
 
-// Clock ticks of user and system time in a /proc stat file.
-long stat_ticks(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) return -1;
-  char buffer[1024] = {};
-  size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-  std::fclose(f);
-  buffer[n] = 0;
-  const char* p = std::strrchr(buffer, ')');
-  if (p == nullptr) return -1;
-  long utime = 0, stime = 0;
-  // Fields after the command: state is field 3; utime and stime are 14 and 15.
-  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) return -1;
-  return utime + stime;
-}
-
-// Of a whole process.
-long process_ticks(pid_t pid) { return stat_ticks("/proc/" + std::to_string(pid) + "/stat"); }
-
-pid_t spawn(const std::vector<std::string>& args, const char* display, int out_fd) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (display != nullptr) setenv("DISPLAY", display, 1);
-  unsetenv("SDL_VIDEODRIVER");
-  if (out_fd >= 0) dup2(out_fd, 1);
-  int null_fd = open("/dev/null", O_WRONLY);
-  if (null_fd >= 0) dup2(null_fd, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
-
-std::string window_probe_path() {
-  std::string self = platform_module_path();
-  return self.substr(0, self.find_last_of('/')) + "/../tests/prog_window_probe";
-}
-
-// Starts a private Xvfb; its process, and its display name in *display.
-pid_t start_xvfb(std::string* display) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                       nullptr, -1);
-  close(pipe_fds[1]);
-  char number[16] = {};
-  ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
-  close(pipe_fds[0]);
-  display->assign(":");
-  display->append(number, got > 0 ? static_cast<size_t>(got) : 0);
-  if (!display->empty() && display->back() == '\n') display->pop_back();
-  return server;
-}
+std::string window_probe_path() { return build_path("tests/prog_window_probe"); }
 
 bool window_tools_missing(benchmark::State& state, const char* tools) {
-  std::string check = std::string("command -v ") + tools + " >/dev/null";
-  if (access(window_probe_path().c_str(), X_OK) == 0 && system(check.c_str()) == 0) return false;
+  if (program_and_tools_present(window_probe_path(), tools)) return false;
   state.SkipWithError("needs the window tools and tests/prog_window_probe");
   for (auto _ : state) {
   }
@@ -138,19 +81,15 @@ void BM_IdleCpuWaitingInInput(benchmark::State& state) {
   pid_t server = start_xvfb(&display);
   double percent = 0;
   for (auto _ : state) {
-    int quiet = open("/dev/null", O_WRONLY);
-    pid_t program = spawn({probe, "input"}, display.c_str(), quiet);
-    close(quiet);
+    pid_t program = spawn_on_display({probe, "input"}, display);
     sleep(3);  // start-up and the first frames
     long before = process_ticks(program);
     sleep(10);
     long after = process_ticks(program);
-    percent = 100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / 10.0;
-    kill(program, SIGTERM);
-    waitpid(program, nullptr, 0);
+    percent = 100.0 * ticks_to_seconds(after - before) / 10.0;
+    stop_child(program);
   }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  stop_child(server);
   state.counters["cpu_percent_of_one_core"] = percent;
   state.SetLabel("display " + display);
 }
@@ -178,52 +117,42 @@ std::vector<std::pair<int, long>> thread_ticks(pid_t pid) {
 // and the timer thread).
 void BM_IdleCpuDrillOnItsTitle(benchmark::State& state) {
   if (window_tools_missing(state, "Xvfb")) return;
-  std::string self = platform_module_path();
-  std::string build = self.substr(0, self.find_last_of('/')) + "/..";
-  std::string drill = build + "/drill";
+  std::string build = build_path("");
+  std::string drill = build + "drill";
   if (access(drill.c_str(), X_OK) != 0) {
     state.SkipWithError("needs the drill built beside the benchmarks");
     return;
   }
   // The drill's font, as the launcher provides it.
-  std::string fonts = build + "/systemroot/fonts";
+  std::string fonts = build + "systemroot/fonts";
   std::string make_font = "mkdir -p '" + fonts + "' && ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf '" +
                           fonts + "/lucon.ttf'";
   if (system(make_font.c_str()) != 0) return;
-  setenv("SYSTEMROOT", (build + "/systemroot").c_str(), 1);
+  setenv("SYSTEMROOT", (build + "systemroot").c_str(), 1);
   std::string display;
   pid_t server = start_xvfb(&display);
   std::vector<std::pair<int, long>> before, after;
   for (auto _ : state) {
-    int quiet = open("/dev/null", O_WRONLY);
-    pid_t program = spawn({drill}, display.c_str(), quiet);
-    close(quiet);
+    pid_t program = spawn_on_display({drill}, display);
     sleep(4);  // start-up, the title screen and its first frames
     before = thread_ticks(program);
     sleep(10);
     after = thread_ticks(program);
-    kill(program, SIGTERM);
-    waitpid(program, nullptr, 0);
+    stop_child(program);
   }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
-  double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+  stop_child(server);
   double total = 0;
   for (size_t i = 0; i < after.size(); ++i) {
     long start = 0;
     for (const auto& [tid, value] : before)
       if (tid == after[i].first) start = value;
-    double percent = 100.0 * static_cast<double>(after[i].second - start) / hz / 10.0;
+    double percent = 100.0 * ticks_to_seconds(after[i].second - start) / 10.0;
     total += percent;
     state.counters["thread" + std::to_string(i) + (i == 0 ? "_main_percent" : "_percent")] = percent;
   }
   state.counters["cpu_percent_of_one_core"] = total;
 }
 BENCHMARK(BM_IdleCpuDrillOnItsTitle)->Iterations(1)->Unit(benchmark::kSecond);
-
-double seconds_now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Reads lines from the program until one starts with prefix; false at its end.
 bool read_until(FILE* from, const char* prefix) {
@@ -243,33 +172,31 @@ void BM_KeyLatencyToInput(benchmark::State& state) {
   pid_t server = start_xvfb(&display);
   int out[2];
   if (pipe(out) != 0) return;
-  pid_t program = spawn({window_probe_path(), "input"}, display.c_str(), out[1]);
+  pid_t program = spawn_on_display({window_probe_path(), "input"}, display, out[1]);
   close(out[1]);
   FILE* from = fdopen(out[0], "r");
   bool ready = read_until(from, "ready");
   sleep(2);
   std::vector<double> latencies, after_exit;
   auto run = [&](const std::vector<std::string>& args) {
-    pid_t tool = spawn(args, display.c_str(), -1);
+    pid_t tool = spawn_on_display(args, display);
     waitpid(tool, nullptr, 0);
   };
   run({"xdotool", "search", "--sync", "--name", "Window Probe", "windowfocus", "--sync"});
   for (auto _ : state) {
     for (int i = 0; ready && i < 40; ++i) {
       usleep(static_cast<useconds_t>(20000 + (i * 7919) % 32000));
-      double start = seconds_now();
+      double start = monotonic_seconds();
       run({"xdotool", "key", "--delay", "0", "a"});
-      double sent = seconds_now();
+      double sent = monotonic_seconds();
       if (!read_until(from, "input:")) break;
-      latencies.push_back(seconds_now() - start);
-      after_exit.push_back(seconds_now() - sent);
+      latencies.push_back(monotonic_seconds() - start);
+      after_exit.push_back(monotonic_seconds() - sent);
     }
   }
-  kill(program, SIGTERM);
-  waitpid(program, nullptr, 0);
+  stop_child(program);
   std::fclose(from);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  stop_child(server);
   if (latencies.empty()) {
     state.SkipWithError("no key reached the program");
     return;

@@ -6,15 +6,9 @@
 //   drill_startup_bench <source dir> <build dir> [runs]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,31 +16,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/bench_support.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra_env, int fd3 = -1) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  for (const std::string& e : extra_env) env_strings.push_back(e);
-  std::vector<char*> envp;
-  for (std::string& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? pid : -1;
-}
 
 Window find_named(Display* d, Window w, const char* name) {
   char* title = nullptr;
@@ -63,21 +36,6 @@ Window find_named(Display* d, Window w, const char* name) {
     if (children != nullptr) XFree(children);
   }
   return found;
-}
-
-// User plus system processor seconds of a process so far.
-double cpu_seconds_of(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::atof(field.c_str());
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Whether the title's first line (row 7) has ink in the window.
@@ -102,14 +60,8 @@ int main(int argc, char** argv) {
   }
   std::string source = argv[1], build = argv[2];
   int runs = argc > 3 ? std::atoi(argv[3]) : 10;
-  int ready[2];
-  if (pipe(ready) != 0) return 1;
-  pid_t server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {}, ready[1]);
-  close(ready[1]);
-  std::string number;
-  char c = 0;
-  while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-  std::string display = ":" + number;
+  std::string display;
+  pid_t server = start_xvfb(&display);
   Display* d = XOpenDisplay(display.c_str());
   if (server < 0 || d == nullptr) {
     std::fprintf(stderr, "no Xvfb\n");
@@ -118,7 +70,10 @@ int main(int argc, char** argv) {
   std::vector<double> totals, beyond_second;
   for (int run = 0; run < runs; ++run) {
     auto start = Clock::now();
-    pid_t drill = spawn({source + "/scripts/launch.sh"}, {"DISPLAY=" + display, "BASICRT_BUILD_DIR=" + build});
+    ChildSetup on_display;
+    on_display.display = display;
+    on_display.extra_env = {"BASICRT_BUILD_DIR=" + build};
+    pid_t drill = spawn_child({source + "/scripts/launch.sh"}, on_display);
     Window w = 0;
     bool shown = false;
     while (Clock::now() - start < std::chrono::seconds(10) && !shown) {
@@ -129,16 +84,15 @@ int main(int argc, char** argv) {
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (shown && run == runs - 1) {
       // The last run stays on its title screen: the drill waits for a key.
-      double before = cpu_seconds_of(drill);
+      double before = ticks_to_seconds(process_ticks(drill));
       auto wait_start = Clock::now();
       sleep(10);
-      double used = cpu_seconds_of(drill) - before;
+      double used = ticks_to_seconds(process_ticks(drill)) - before;
       double wall = std::chrono::duration<double>(Clock::now() - wait_start).count();
       std::printf("waiting for a key: %.2f s of processor time in %.1f s = %.2f%% of one core (target < 2%%)\n", used,
                   wall, 100 * used / wall);
     }
-    kill(drill, SIGTERM);
-    waitpid(drill, nullptr, 0);
+    stop_child(drill);
     if (!shown) {
       std::fprintf(stderr, "run %d: no title screen\n", run);
       continue;
@@ -148,11 +102,10 @@ int main(int argc, char** argv) {
     usleep(137000);  // start the next run at another point of the second
   }
   XCloseDisplay(d);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  stop_child(server);
   if (totals.empty()) return 1;
-  std::sort(totals.begin(), totals.end());
+  Spread spread = median_and_max(totals);
   std::printf("launcher to title screen over %zu runs: median %.0f ms, max %.0f ms (includes the wait for the next whole second, up to 1000 ms)\n",
-              totals.size(), totals[totals.size() / 2], totals.back());
+              totals.size(), spread.median, spread.max);
   return 0;
 }

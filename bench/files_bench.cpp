@@ -144,21 +144,11 @@ BENCHMARK(BM_PwritePread)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  data();
   CpuTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto ratio = [&](const char* ours, const char* library, const char* label) {
-    auto a = reporter.times.find(ours);
-    auto b = reporter.times.find(library);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("ratio %-40s %.3f  (%s)\n", label, a->second / b->second, a->second <= 2 * b->second ? "within 2x" : "OVER 2x");
-  };
-  ratio("BM_PrintLines/iterations:3", "BM_Fprintf/iterations:3", "PRINT # / fprintf");
-  ratio("BM_LineInput/iterations:3", "BM_Getline/iterations:3", "LINE INPUT # / getline");
-  ratio("BM_PutGetRecords/iterations:3", "BM_PwritePread/iterations:3", "PUT # + GET # / pwrite + pread");
+  if (!run_benchmarks(argc, argv, reporter, [] { data(); })) return 1;
+  reporter.print_ratio("BM_PrintLines/iterations:3", "BM_Fprintf/iterations:3", "PRINT # / fprintf", 2);
+  reporter.print_ratio("BM_LineInput/iterations:3", "BM_Getline/iterations:3", "LINE INPUT # / getline", 2);
+  reporter.print_ratio("BM_PutGetRecords/iterations:3", "BM_PwritePread/iterations:3", "PUT # + GET # / pwrite + pread", 2);
   std::string command = "rm -rf '" + folder + "'";
   return std::system(command.c_str()) == 0 ? 0 : 1;
 }

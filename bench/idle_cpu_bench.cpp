@@ -2,33 +2,27 @@
 // thread and a program thread waiting in short sleeps, as a program waiting
 // for a key does. Prints the share of one core used over the measured seconds.
 //   idle_cpu_bench [seconds]      (run with SDL_VIDEODRIVER=dummy or a display)
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_support.h"
 #include "runtime/frame/runtime_main.h"
 #include "runtime/frame/statement_check.h"
 
 namespace {
 double seconds = 10;
 
-double cpu_seconds() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 void waiting_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
   SDL_Delay(500);  // let start-up settle
-  double cpu_start = cpu_seconds();
+  double cpu_start = own_cpu_seconds();
   Uint32 start = SDL_GetTicks();
   while (SDL_GetTicks() - start < seconds * 1000) {
     BASIC_STATEMENT(10, SDL_Delay(10));
   }
-  double used = cpu_seconds() - cpu_start;
+  double used = own_cpu_seconds() - cpu_start;
   double wall = (SDL_GetTicks() - start) * 0.001;
   std::printf("idle process: %.3f s of processor time in %.1f s = %.2f%% of one core (target < 2%%)\n", used, wall,
               100.0 * used / wall);

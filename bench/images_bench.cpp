@@ -155,18 +155,15 @@ int main(int argc, char** argv) {
   CpuTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& t = reporter.times;
-  auto ratio = [&](const char* a, const char* b) {
-    return t.count(a) && t.count(b) && t[b] > 0 ? t[a] / t[b] : 0.0;
-  };
   std::printf("put_image copy: %.0f%% of memcpy's speed (target 50%%)\n",
-              100 * ratio("BM_MemcpyBaseline", "BM_PutImageCopy"));
+              100 * reporter.ratio("BM_MemcpyBaseline", "BM_PutImageCopy"));
   std::printf("put_image blend: %.0f%% of memcpy's speed (target 15%%)\n",
-              100 * ratio("BM_MemcpyBaseline", "BM_PutImageBlend"));
+              100 * reporter.ratio("BM_MemcpyBaseline", "BM_PutImageBlend"));
   if (t.count("BM_MapTriangleHalfScreen") && t["BM_MapTriangleHalfScreen"] > 0)
     std::printf("map_triangle: %.0f million pixels per second (target 100)\n",
                 kWidth * kHeight / 2.0 / t["BM_MapTriangleHalfScreen"] * 1e3);  // times in ns
   std::printf("load_image mode 32: %.2f times IMG_Load + SDL_ConvertSurface (target at most 1.5)\n",
-              ratio("BM_LoadImageMode32", "BM_ImgLoadAndConvertBaseline"));
+              reporter.ratio("BM_LoadImageMode32", "BM_ImgLoadAndConvertBaseline"));
   if (!png_path().empty()) std::remove(png_path().c_str());
   return 0;
 }

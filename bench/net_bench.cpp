@@ -7,12 +7,10 @@
 //   net_bench [seconds for part 2, default 5]   (SDL_VIDEODRIVER=dummy)
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +18,8 @@
 #include <vector>
 
 #include <basicrt.h>
+
+#include "bench/bench_support.h"
 
 namespace {
 constexpr int MESSAGES = 20000;
@@ -42,10 +42,6 @@ int free_port() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
   close(fd);
   return ntohs(a.sin_port);
-}
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Plain sockets: the child receives every byte and answers one.
@@ -75,11 +71,11 @@ double plain_seconds(int port) {
   }
   int fd = accept(listener, nullptr, nullptr);
   std::string message(MESSAGE_SIZE, 'p');
-  double start = now();
+  double start = monotonic_seconds();
   for (int i = 0; i < MESSAGES; ++i) send(fd, message.data(), message.size(), 0);
   char ack = 0;
   recv(fd, &ack, 1, 0);
-  double seconds = now() - start;
+  double seconds = monotonic_seconds() - start;
   close(fd);
   close(listener);
   waitpid(child, nullptr, 0);
@@ -121,13 +117,13 @@ double framed_seconds(int port) {
   }
   BasicString* message = text(std::string(MESSAGE_SIZE, 'f'));
   BasicString* ack = string_new(0, false);
-  double start = now();
+  double start = monotonic_seconds();
   for (int i = 0; i < MESSAGES; ++i) file_print(link, message, false, false, true);
   while (ack->length == 0 && tcp_connected(link) != 0) {
     file_get_string(link, 0, ack, false);
     if (ack->length == 0) usleep(200);
   }
-  double seconds = now() - start;
+  double seconds = monotonic_seconds() - start;
   int status = 0;
   waitpid(child, &status, 0);
   file_close(link, true);
@@ -154,19 +150,13 @@ void throughput() {
   std::fflush(stdout);
 }
 
-double cpu_seconds() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 // The share of one core the whole process uses while `wait_once` repeats.
 template <class Wait>
 double share_while(Wait&& wait_once) {
-  double cpu_start = cpu_seconds();
-  double start = now();
-  while (now() - start < wait_seconds) wait_once();
-  return 100.0 * (cpu_seconds() - cpu_start) / (now() - start);
+  double cpu_start = own_cpu_seconds();
+  double start = monotonic_seconds();
+  while (monotonic_seconds() - start < wait_seconds) wait_once();
+  return 100.0 * (own_cpu_seconds() - cpu_start) / (monotonic_seconds() - start);
 }
 
 void waiting_program() {

@@ -126,21 +126,10 @@ BENCHMARK(BM_strtod);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  data();
   CpuTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto ratio = [&](const char* ours, const char* library, const char* label) {
-    auto a = reporter.times.find(ours);
-    auto b = reporter.times.find(library);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("ratio %-34s %.3f  (%s)\n", label, a->second / b->second,
-                a->second <= b->second ? "at least as fast" : "SLOWER");
-  };
-  ratio("BM_str_single", "BM_snprintf_single", "STR$ single / snprintf %.7g");
-  ratio("BM_str_double", "BM_snprintf_double", "STR$ double / snprintf %.16g");
-  ratio("BM_val", "BM_strtod", "VAL / strtod");
+  if (!run_benchmarks(argc, argv, reporter, [] { data(); })) return 1;
+  reporter.print_ratio("BM_str_single", "BM_snprintf_single", "STR$ single / snprintf %.7g", 1);
+  reporter.print_ratio("BM_str_double", "BM_snprintf_double", "STR$ double / snprintf %.16g", 1);
+  reporter.print_ratio("BM_val", "BM_strtod", "VAL / strtod", 1);
   return 0;
 }

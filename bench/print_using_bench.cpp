@@ -90,23 +90,14 @@ BENCHMARK(BM_snprintf_statement);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  data();
   CpuTimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!run_benchmarks(argc, argv, reporter, [] { data(); })) return 1;
   auto single = reporter.times.find("BM_print_using_single");
   if (single != reporter.times.end() && single->second > 0) {
     double per_second = 1e9 / single->second;  // times are in nanoseconds
     std::printf("PRINT USING single values per second: %.2f million (target 2 million: %s)\n", per_second / 1e6,
                 per_second >= 2e6 ? "met" : "NOT MET");
   }
-  auto ours = reporter.times.find("BM_print_using_statement");
-  auto library = reporter.times.find("BM_snprintf_statement");
-  if (ours != reporter.times.end() && library != reporter.times.end() && library->second > 0) {
-    std::printf("ratio %-40s %.3f  (%s)\n", "drill statement / snprintf of the same line", ours->second / library->second,
-                ours->second <= library->second ? "at least as fast" : "slower");
-  }
+  reporter.print_ratio("BM_print_using_statement", "BM_snprintf_statement", "drill statement / snprintf of the same line", 1);
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "bench/cpu_time_reporter.h"
+#include "bench/bench_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/sound/music_language.h"
@@ -64,12 +64,6 @@ void BM_PlayRenderOneMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayRenderOneMinute)->Unit(benchmark::kMillisecond);
 
-double cpu_seconds() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 long resident_kb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -93,10 +87,10 @@ double share_while(double seconds, const std::function<void()>& start, bool serv
     });
   }
   start();
-  double cpu = cpu_seconds();
+  double cpu = own_cpu_seconds();
   Uint32 begin = SDL_GetTicks();
   SDL_Delay(static_cast<Uint32>(seconds * 1000));
-  double used = cpu_seconds() - cpu;
+  double used = own_cpu_seconds() - cpu;
   double wall = (SDL_GetTicks() - begin) * 0.001;
   stop.store(true);
   if (service.joinable()) service.join();

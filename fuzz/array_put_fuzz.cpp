@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/graphics/array_get_put.h"
@@ -19,17 +20,6 @@
 #include "runtime/text/basic_string.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void clear_error() {
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
-}
-
-uint32_t pending() { return error_state.error_number.load(std::memory_order_relaxed); }
 
 const int32_t kModes[5] = {2, 1, 12, 13, 32};
 ImageHandle images[5];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/host/chain_state.h"
@@ -19,15 +20,6 @@ int16_t integer_value = 0;
 double double_value = 0;
 BasicString* text_value = nullptr;
 CommonVariable commons[3];
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void clear_error() {
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
-}
 
 // Every page of the screen exists with pixels, and the three images in use
 // are valid ones.
@@ -60,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string folder;
   uint32_t mark = temp_count;
   bool restored = chain_state_restore(data, size, &folder);
-  uint32_t error = error_state.error_number.load(std::memory_order_relaxed);
+  uint32_t error = pending();
   if (restored) {
     check(error == 0);
   } else {

@@ -4,13 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/files/com_options.h"
-
-namespace {
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComOptions o{};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/graphics/coordinates.h"
@@ -18,15 +19,6 @@ namespace {
 // Bytes of the input copied into the data segment at SEGMENT_AREA.
 constexpr size_t AREA_BYTES = 128;
 constexpr uint16_t SEGMENT_AREA = 0x8000;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void clear_error() {
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
-}
 
 // Every pixel outside the viewport is still 0.
 void check_outside_view(const ImageRecord* im) {
@@ -77,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BasicString* commands = string_new(static_cast<int64_t>(size), true);
   if (size) memcpy(commands->data, data, size);
   draw_statement(commands);
-  const uint32_t error = error_state.error_number.load(std::memory_order_relaxed);
+  const uint32_t error = pending();
   check(error == 0 || error == 5 || error == 6);
   check_outside_view(im);
   free_temporaries(0, 0);

@@ -7,22 +7,18 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/files/field_reader.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/text/basic_string.h"
 
 namespace {
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
 // The pending error, cleared: only overflow (6), the end (62) or none.
 void take_error() {
-  uint32_t e = error_state.error_number.load(std::memory_order_relaxed);
+  uint32_t e = pending();
   check(e == 0 || e == 6 || e == 62);
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
+  clear_error();
 }
 
 const int32_t TYPES[] = {8, 16, 32, 8 | FIELD_UNSIGNED, 16 | FIELD_UNSIGNED, 32 | FIELD_UNSIGNED,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/key_buffer.h"
@@ -17,10 +18,6 @@
 #include "runtime/text/basic_string.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 constexpr int32_t MOST_VARIABLES = 8;
 constexpr uint8_t CANARY = 0xC3;

@@ -13,14 +13,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/net/message_reader.h"
 
 namespace {
 constexpr size_t BOUND = 4096;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // The model's decoding: the payload of the whole message at the front of
 // `bytes` and the bytes it takes, or false.

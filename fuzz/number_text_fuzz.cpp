@@ -6,21 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/text/basic_string.h"
 #include "runtime/text/number_text.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void clear_error() {
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
-}
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 

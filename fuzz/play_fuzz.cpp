@@ -8,20 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/sound/music_language.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
+#include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 #include "runtime/text/basic_string.h"
 
 namespace {
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
 void prepare() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   strings_init();
@@ -46,15 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BasicString* music = string_from_literal(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
   play_statement(music);
   free_temporaries(mark, 0);
-  uint32_t error = error_state.error_number.load(std::memory_order_relaxed);
+  uint32_t error = pending();
   check(error == 0 || error == 5);
   for (const SoundSlot& slot : sound_slots) {
-    if (slot.handle != 0) check(slot.chunk != nullptr && slot.chunk->alen <= MAX_RENDER_BYTES);
+    if (slot.handle != 0) check(slot.chunk != nullptr && slot.chunk->alen <= MAX_STREAMED_BYTES);
   }
   check(music_octave >= 0 && music_octave <= 6);
   check(music_tempo >= 32 && music_tempo <= 255);
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
+  clear_error();
   play_queue_reset();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/text/basic_string.h"
@@ -23,27 +24,6 @@
 #include "runtime/text/print_using_engine.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void clear_error() {
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
-}
-
-uint32_t pending() { return error_state.error_number.load(std::memory_order_relaxed); }
-
-template <typename T>
-T take(const uint8_t*& data, size_t& size) {
-  T v{};
-  size_t n = size < sizeof v ? size : sizeof v;
-  std::memcpy(&v, data, n);
-  data += n;
-  size -= n;
-  return v;
-}
 
 // Formats one value of the kind selected by kind (0-5) from the bits given.
 int32_t format_value(int kind, uint64_t bits, BasicString* picture, int32_t position, BasicString* out) {

@@ -62,6 +62,7 @@
 // Keyboard input.
 #include "runtime/input/character_input.h"
 #include "runtime/input/sleep_statement.h"
+#include "runtime/input/rate_limit.h"
 #include "runtime/input/line_input.h"
 
 // Sound.
@@ -69,6 +70,7 @@
 #include "runtime/sound/music_language.h"
 #include "runtime/sound/sound_handles.h"
 #include "runtime/sound/raw_samples.h"
+#include "runtime/sound/sound_output.h"
 
 // System commands and chaining.
 #include "runtime/host/shell_commands.h"

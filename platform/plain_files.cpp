@@ -34,7 +34,9 @@ int platform_create_file_exclusive(const std::string& path, const void* bytes, s
 }
 
 int platform_read_file(const std::string& path, size_t limit, std::string* bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a named pipe waits for a writer that may
+  // never come; what is not a regular file is refused below.
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -10,8 +10,9 @@
 int platform_create_file_exclusive(const std::string& path, const void* bytes, size_t size);
 
 // Reads a regular file (not through a symbolic link) whole, when it holds at
-// most `limit` bytes. 0 on success, else the system's error number (EFBIG
-// above the limit).
+// most `limit` bytes; never waits on anything else (a named pipe, a device).
+// 0 on success, else the system's error number (EFBIG above the limit,
+// EINVAL for what is not a regular file).
 int platform_read_file(const std::string& path, size_t limit, std::string* bytes);
 
 bool platform_remove_file(const std::string& path);

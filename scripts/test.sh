@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build,
-# the examples built against an install of it and run once, then
+# the examples built against an install of it and run once, the library
+# built and installed from a clean copy without GoogleTest and Google
+# Benchmark (scripts/package_check.sh), then
 # AddressSanitizer + UndefinedBehaviorSanitizer, then ThreadSanitizer on the
 # threaded frame, then the fuzz targets for a bounded time.
 set -euo pipefail
@@ -15,7 +17,7 @@ run_config() {  # dir, ctest label regex (empty: all), cmake args...
   local dir=$1 labels=$2 target=all
   shift 2
   [ -n "$labels" ] && target="test_$labels"
-  cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DBUILD_TESTING=ON "$@" >/dev/null
   cmake --build "$root/$dir" -j"$jobs" --target "$target"
   # A test that fails is run once more: the window and sound tests measure
   # real time and can miss on a loaded machine; a real fault fails twice.
@@ -27,12 +29,14 @@ run_config() {  # dir, ctest label regex (empty: all), cmake args...
 }
 
 echo "== normal build (Release, as users build it)"
-run_config build "" -DCMAKE_BUILD_TYPE=Release -DBASICRT_WERROR=ON
+run_config build "" -DCMAKE_BUILD_TYPE=Release -DBASICRT_WERROR=ON -DBASICRT_BENCH=ON
 echo "== install, and every example built against the installed runtime"
 prefix=$(mktemp -d)
 cmake --install "$root/build" --prefix "$prefix" >/dev/null
 "$root/scripts/examples.sh" "$prefix" "$root/build-examples"
 rm -rf "$prefix"
+echo "== the library as a user installs it: a clean copy without the test tools"
+"$root/scripts/package_check.sh"
 # The sanitizer builds optimise lightly and keep line tables only: they
 # compile much faster and still report every fault with its source line.
 light=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")

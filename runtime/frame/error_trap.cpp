@@ -2,12 +2,17 @@
 #include "runtime/frame/error_trap.h"
 
 #include "runtime/frame/event_routines.h"
+#include "runtime/frame/events.h"
+#include "runtime/frame/frame_state.h"
 
 jmp_buf resume_targets;
 
 namespace {
 ErrorHandler current_handler = nullptr;
 bool targets_armed = false;
+// The numbered line of the failing statement: RESUME and RESUME NEXT return
+// to it, so ERL must not keep naming the handler's lines.
+double line_before_handler = 0;
 
 constexpr int32_t ERROR_LABEL_NOT_DEFINED = 8;
 constexpr int32_t ERROR_NO_RESUME = 19;
@@ -42,6 +47,7 @@ bool error_handler_present() { return current_handler != nullptr; }
 
 void run_error_handler() {
   error_state.in_handler = 1;
+  line_before_handler = error_state.erl_source;
   current_handler();
   if (error_state.in_handler) {
     error_state.in_handler = 0;
@@ -50,10 +56,14 @@ void run_error_handler() {
   }
 }
 
-void resume_next() { leave_handler(); }
+void resume_next() {
+  if (leave_handler()) error_state.erl_source = line_before_handler;
+}
 
 void resume_retry() {
-  if (leave_handler()) error_state.resume_retry = 1;
+  if (!leave_handler()) return;
+  error_state.erl_source = line_before_handler;
+  error_state.resume_retry = 1;
 }
 
 void resume_targets_arm() { targets_armed = true; }
@@ -65,7 +75,9 @@ void resume_line(int32_t target) {
     return;
   }
   if (!leave_handler()) return;
-  // Event routines the error interrupted are left for good.
+  // Event routines the error interrupted are left for good; events that came
+  // meanwhile are dispatched at the first statement check after the jump.
   event_routines_abandon();
+  if (events_waiting()) event_pending.store(1, std::memory_order_relaxed);
   std::longjmp(resume_targets, target);
 }

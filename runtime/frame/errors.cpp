@@ -59,6 +59,21 @@ bool critical_box(int32_t number, CriticalBox& box) {
 }
 
 bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
+// A critical box may be open on the main thread too, where the shutdown has
+// not begun yet: a termination signal gives it up as well.
+bool shutdown_seen() { return stop_seen() || termination_requested.load(RELAXED) != 0; }
+
+// After a critical box the process ends with the critical status, its files
+// written. Once the shutdown has begun (or a termination signal asks for it)
+// the main thread ends the run and waits for the program thread: that thread
+// leaves the exit to it.
+[[noreturn]] void end_after_critical_box() {
+  if (shutdown_seen() && on_program_thread()) {
+    exit_code.store(EXIT_CRITICAL_ERROR, RELAXED);
+    program_thread_finish();
+  }
+  end_process(EXIT_CRITICAL_ERROR);
+}
 
 // Memory that a library container cannot get is the critical "Out of memory"
 // error, never an exception out of a statement. Should the report itself run
@@ -121,8 +136,8 @@ void report_error(uint32_t number) {
   write_out_before_wait();
   int32_t full_screen = leave_full_screen();
   if (critical) {
-    platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, stop_seen);
-    end_process(EXIT_CRITICAL_ERROR);
+    platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, shutdown_seen);
+    end_after_critical_box();
   }
   int answer = platform_message_box(text.c_str(), caption.c_str(), MB_YESNO_STYLE, stop_seen);
   if (answer == ANSWER_YES && !stop_seen()) {
@@ -149,8 +164,10 @@ void raise_error(int32_t number) {
   if (critical_box(number, box)) {
     if (on_program_thread()) write_out_before_wait();
     leave_full_screen();
-    platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, nullptr);
-    end_process(EXIT_CRITICAL_ERROR);
+    // The box gives up when the shutdown starts; the run still ends as a
+    // critical error does, its files written.
+    platform_message_box(box.text, box.caption.c_str(), MB_OK_STYLE, shutdown_seen);
+    end_after_critical_box();
   }
   if (error_state.error_number.load(RELAXED) != 0) return;
   if (number <= 0) number = 5;
@@ -175,6 +192,9 @@ void statement_event(int32_t line) {
       error_state.resume_retry = 0;
       retry_statement.store(1, RELAXED);
     }
+    // Events that came while the handler ran (or with the error) are
+    // dispatched at the next statement check.
+    if (!error_state.in_handler && events_waiting()) event_pending.store(1, RELAXED);
     return;
   }
   dispatch_events();

@@ -77,6 +77,22 @@ void events_init() {
   key_events[31].key_code = 0x8600;
 }
 
+bool events_waiting() {
+  auto ready = [](const auto& record) {
+    return record.handler != 0 && record.state == 1 && record.pending.load(RELAXED) != 0;
+  };
+  for (int key = 1; key < KEY_EVENT_COUNT; ++key)
+    if (ready(key_events[key])) return true;
+  for (int32_t i = 0; i < timer_count; ++i) {
+    const TimerRecord& timer = timer_table[i];
+    if (timer.used && timer.handler != 0 && timer.state == 1 && timer.pending.load(RELAXED) == 1) return true;
+  }
+  if (button_events != nullptr && device_count > 0)
+    for (int i = 0; i < BUTTON_EVENT_COUNT; ++i)
+      if (ready(button_events[i])) return true;
+  return false;
+}
+
 void dispatch_events() {
   if (error_state.in_handler) return;
   while (serve_button()) {

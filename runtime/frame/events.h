@@ -45,3 +45,6 @@ extern EventDispatch event_dispatch;
 
 void events_init();
 void dispatch_events();
+// Whether a record waits for its routine: nothing dispatches while the error
+// handler runs, so its end raises the event flag again when one does.
+bool events_waiting();

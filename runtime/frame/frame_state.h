@@ -25,7 +25,12 @@ extern uint32_t start_ms_of_day;
 extern BasicString* command_line;
 extern SDL_Thread* program_thread_handle;
 extern SDL_Thread* timer_thread_handle;
-extern std::atomic<int32_t> main_loop_running;  // the main thread has entered main_loop
+// The runtime has started: the main loop runs, or is about to, and serves
+// the program thread's window and display requests from then on. Set before
+// the program thread starts.
+extern std::atomic<int32_t> main_loop_running;
+// SIGTERM or SIGINT has asked the run to end (the main loop starts the shutdown).
+extern std::atomic<int32_t> termination_requested;
 // Set by a console-built program's main before runtime_main: the program has
 // a console image, and END without a window asks on the console.
 extern uint8_t console_program;

@@ -8,6 +8,7 @@
 #include "imelayer/input_method.h"
 #include "runtime/frame/key_press.h"
 #include "runtime/screen/display_frame.h"
+#include "runtime/screen/truetype_lock.h"
 
 SDL_Surface* composition_surface = nullptr;
 int32_t composition_width = 0;
@@ -38,10 +39,13 @@ void load_composition_font() {
   if (fonts_tried) return;
   fonts_tried = true;
   if (TTF_WasInit() == 0) return;
+  // Opening a face changes the TrueType library that the program's faces share.
+  truetype_lock_take();
   for (const char* path : composition_font_paths) {
     composition_font = open_at_height(path, 29);
-    if (composition_font != nullptr) return;
+    if (composition_font != nullptr) break;
   }
+  truetype_lock_release();
 }
 
 // Committed text is typed: each character (a surrogate pair joined into

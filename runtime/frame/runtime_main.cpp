@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -50,7 +51,6 @@ int program_thread_main(void*) {
 // SIGTERM, SIGINT and SIGHUP end the run as closing the window does: the main loop
 // sees the request at its next pass (at its first one during start-up). SDL
 // keeps a handler that it finds in place.
-std::atomic<int32_t> termination_requested{0};
 void termination_signal(int) { termination_requested.store(1, RELAXED); }
 bool install_termination_handlers() {
   struct sigaction action {};
@@ -105,7 +105,12 @@ void wait_for_whole_second() {
   }
 }
 
+// The executable's folder becomes the current one, as the dialect's programs
+// expect; BASICRT_KEEP_FOLDER (set and not "0") keeps the folder the program
+// was started in.
 void change_to_executable_folder() {
+  const char* keep_folder = std::getenv("BASICRT_KEEP_FOLDER");
+  if (keep_folder != nullptr && keep_folder[0] != '\0' && std::strcmp(keep_folder, "0") != 0) return;
   std::string path = platform_module_path();
   size_t cut = path.find_last_of("\\/:");
   if (cut == std::string::npos) return;
@@ -213,7 +218,6 @@ void timer_thread_run() {
 }
 
 void main_loop() {
-  main_loop_running.store(1, RELAXED);
   int odd_pass = 0;
   for (;;) {
     if (main_suspend.load(std::memory_order_acquire) == 1) {
@@ -223,6 +227,9 @@ void main_loop() {
     write_bios_ticks();
     int32_t external = external_command_running.load(RELAXED);
     if (external != 0) {
+      // Window events wait until the command ends; SIGTERM and SIGINT do
+      // not: the shutdown ends the program thread's wait and the command.
+      if (termination_requested.load(RELAXED)) shutdown_and_exit();
       if (external == -1) {
         SDL_Delay(64);
       } else if (external_command_running.compare_exchange_strong(external, -1, RELAXED)) {
@@ -324,13 +331,17 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   screen_init();
   if (console_program) make_console_image();
 
+  // From here on only the main thread draws and sets the video mode: the
+  // program thread's first statements already post their requests to it,
+  // and SCREEN already takes the display lock.
+  main_loop_running.store(1, std::memory_order_release);
+  display_running.store(1, std::memory_order_release);
   program_thread_handle = SDL_CreateThread(program_thread_main, nullptr);
   if (program_thread_handle != nullptr) timer_thread_handle = SDL_CreateThread(timer_thread_main, nullptr);
   if (program_thread_handle == nullptr || timer_thread_handle == nullptr) {
     std::fprintf(stderr, "Unable to create thread: %s\n", SDL_GetError());
     end_process(EXIT_THREAD_CREATE);
   }
-  display_running.store(1, RELAXED);
   main_loop();  // leaves only through the shutdown, which ends the process
   return 0;
 }

@@ -37,7 +37,8 @@ int32_t navigation_code(int32_t symbol) {
 // Ctrl with a character: the key that SDL's control character stands for, or -1.
 int32_t control_key(int32_t symbol, uint32_t unicode) {
   if (symbol == SDLK_BACKSPACE) return 8;
-  if (unicode == 10 && symbol == SDLK_RETURN) return 13;
+  // Ctrl+Enter: SDL on X11 reports the character 13 for it, elsewhere 10.
+  if (symbol == SDLK_RETURN) return 13;
   if (symbol == SDLK_ESCAPE) return 27;
   if (symbol == SDLK_SPACE) return 32;
   if (unicode == 30 && symbol == '6') return '6';

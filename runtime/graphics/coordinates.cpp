@@ -27,6 +27,32 @@ void map_to_pixel(const ImageRecord* im, float x, float y, int32_t* px, int32_t*
   *py = pixel_moved(nearest_pixel(window_mapped(y, im->scale_y, im->offset_y)), im->view_y);
 }
 
+namespace {
+// An infinite value (a window mapping that overflowed) stands just beyond
+// the largest single-precision value, so that the clip's products stay finite.
+constexpr double FAR_PIXEL_LIMIT = 0x1p128;
+
+double far_pixel(double value) {
+  if (std::isnan(value)) return 0.0;
+  if (value > FAR_PIXEL_LIMIT) return FAR_PIXEL_LIMIT;
+  if (value < -FAR_PIXEL_LIMIT) return -FAR_PIXEL_LIMIT;
+  return std::nearbyint(value);
+}
+}  // namespace
+
+void map_to_pixel_far(const ImageRecord* im, float x, float y, double* px, double* py) {
+  if (im->coord_mode == 0) {
+    *px = far_pixel(x);
+    *py = far_pixel(y);
+  } else if (im->coord_mode == 1) {
+    *px = far_pixel(x) + im->view_x;
+    *py = far_pixel(y) + im->view_y;
+  } else {
+    *px = far_pixel(window_mapped(x, im->scale_x, im->offset_x)) + im->view_x;
+    *py = far_pixel(window_mapped(y, im->scale_y, im->offset_y)) + im->view_y;
+  }
+}
+
 double pmap_value(double v, int32_t n) {
   if (error_pending()) return 0;
   const ImageRecord* im = dest_image;

@@ -37,6 +37,10 @@ inline void move_graphics_cursor(ImageRecord* image, float x, float y, bool step
 
 // The mapping of an image: logical (x, y) to pixel (px, py).
 void map_to_pixel(const ImageRecord* image, float x, float y, int32_t* px, int32_t* py);
+// The same without the 32-bit range: whole pixel coordinates in double
+// (halves to even), for lines, whose ends must keep the line's direction
+// however far away they lie. NaN maps to 0 as in map_to_pixel.
+void map_to_pixel_far(const ImageRecord* image, float x, float y, double* px, double* py);
 // The same for dest_image.
 inline void map_to_pixel(float x, float y, int32_t* px, int32_t* py) {
   map_to_pixel(dest_image, x, y, px, py);

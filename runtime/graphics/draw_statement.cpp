@@ -1,5 +1,6 @@
 #include "runtime/graphics/draw_statement.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "runtime/frame/errors.h"
@@ -11,8 +12,10 @@
 
 namespace {
 
-// Pen positions beyond this many pixels from the origin are error 6.
-constexpr double PEN_LIMIT = 2147483647.0;
+// Pen positions beyond the single-precision range, which the graphics
+// cursor cannot take back, are error 6. Lines to and from any point within
+// it are drawn as LINE draws them.
+constexpr double PEN_LIMIT = FLT_MAX;
 
 enum Vector { UP, RIGHT, UP_RIGHT, DOWN_RIGHT };
 
@@ -70,8 +73,7 @@ bool within_limit(double x, double y) { return std::fabs(x) <= PEN_LIMIT && std:
 int32_t move_to(DrawState& d, double x, double y) {
   if (!within_limit(x, y) || !within_limit(d.pen_x, d.pen_y)) return 6;
   if (!d.blank)
-    line_pixels(static_cast<int64_t>(std::nearbyint(d.pen_x)), static_cast<int64_t>(std::nearbyint(d.pen_y)),
-                static_cast<int64_t>(std::nearbyint(x)), static_cast<int64_t>(std::nearbyint(y)), d.colour);
+    line_pixels(std::nearbyint(d.pen_x), std::nearbyint(d.pen_y), std::nearbyint(x), std::nearbyint(y), d.colour);
   if (!d.no_update) {
     d.pen_x = x;
     d.pen_y = y;

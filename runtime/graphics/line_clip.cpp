@@ -8,7 +8,7 @@ struct Rect {
   int32_t left, top, right, bottom;
 };
 
-bool inside(int64_t x, int64_t y, const Rect& r) {
+bool inside(double x, double y, const Rect& r) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
@@ -23,39 +23,34 @@ bool crossing(double exact, int32_t low, int32_t high, int32_t* out) {
 
 // Moves the end (x, y) of the line towards its other end (fx, fy) onto the
 // first edge that qualifies.
-bool onto_edge(int64_t x, int64_t y, int64_t fx, int64_t fy, const Rect& r, int32_t* ox,
-               int32_t* oy) {
-  const double dx = static_cast<double>(fx - x);
-  const double dy = static_cast<double>(fy - y);
-  if (x > r.right && fx < x &&
-      crossing(static_cast<double>(y) + static_cast<double>(x - r.right) * dy / -dx, r.top, r.bottom, oy)) {
+bool onto_edge(double x, double y, double fx, double fy, const Rect& r, int32_t* ox, int32_t* oy) {
+  const double dx = fx - x;
+  const double dy = fy - y;
+  if (x > r.right && fx < x && crossing(y + (x - r.right) * dy / -dx, r.top, r.bottom, oy)) {
     *ox = r.right;
     return true;
   }
-  if (x < r.left && fx > x &&
-      crossing(static_cast<double>(y) + static_cast<double>(r.left - x) * dy / dx, r.top, r.bottom, oy)) {
+  if (x < r.left && fx > x && crossing(y + (r.left - x) * dy / dx, r.top, r.bottom, oy)) {
     *ox = r.left;
     return true;
   }
-  if (y < r.top && fy > y &&
-      crossing(static_cast<double>(x) + static_cast<double>(r.top - y) * dx / dy, r.left, r.right, ox)) {
+  if (y < r.top && fy > y && crossing(x + (r.top - y) * dx / dy, r.left, r.right, ox)) {
     *oy = r.top;
     return true;
   }
-  if (y > r.bottom && fy < y &&
-      crossing(static_cast<double>(x) + static_cast<double>(y - r.bottom) * dx / -dy, r.left, r.right, ox)) {
+  if (y > r.bottom && fy < y && crossing(x + (y - r.bottom) * dx / -dy, r.left, r.right, ox)) {
     *oy = r.bottom;
     return true;
   }
   return false;
 }
 
-int64_t distance(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
+double distance(double a, double b) { return a > b ? a - b : b - a; }
 
 }  // namespace
 
-LineClip clip_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t left, int32_t top,
-                   int32_t right, int32_t bottom) {
+LineClip clip_line(double x1, double y1, double x2, double y2, int32_t left, int32_t top, int32_t right,
+                   int32_t bottom) {
   const Rect r{left, top, right, bottom};
   LineClip c{false, 0, 0, 0, 0, 0};
   if (inside(x1, y1, r)) {
@@ -67,9 +62,9 @@ LineClip clip_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t left,
         (y1 > bottom && y2 > bottom))
       return c;
     if (!onto_edge(x1, y1, x2, y2, r, &c.x1, &c.y1)) return c;
-    const int64_t moved_x = distance(c.x1, x1);
-    const int64_t moved_y = distance(c.y1, y1);
-    c.skip = moved_x > moved_y ? moved_x : moved_y;
+    const double moved_x = distance(c.x1, x1);
+    const double moved_y = distance(c.y1, y1);
+    c.skip = static_cast<int32_t>(std::fmod(moved_x > moved_y ? moved_x : moved_y, 16.0));
   }
   if (inside(x2, y2, r)) {
     c.x2 = static_cast<int32_t>(x2);

@@ -29,13 +29,27 @@ inline int32_t round_away(double v) {
 // Whether a single-precision carry over steps pixels, between minor
 // coordinates below limit, stays within a quarter pixel of the exact line:
 // each addition errs by at most half a unit in the last place, 2^(e-25) for
-// values below 2^e. On images up to 2,048 pixels this always holds; longer
-// lines on larger images carry the minor coordinate in double precision so
-// that both end points stay on the line.
+// values below 2^e. On images up to 2,048 pixels this always holds.
 bool single_carry_holds(int32_t steps, int32_t a, int32_t b) {
   uint32_t limit = static_cast<uint32_t>(std::abs(a) > std::abs(b) ? std::abs(a) : std::abs(b)) + 1;
   int e = std::bit_width(limit);
   return e <= 23 && static_cast<int64_t>(steps) <= (int64_t{1} << (23 - e));
+}
+
+// Whether the single-precision carry of a longer line still ends on its end
+// point and never leaves the span between its two ends (which keeps every
+// pixel inside the clip). Such a line keeps its single-precision pixels;
+// any other is carried in double precision.
+bool single_carry_lands(int32_t minor, int32_t end, int32_t steps, float slope) {
+  const int32_t low = minor < end ? minor : end;
+  const int32_t high = minor < end ? end : minor;
+  float acc = static_cast<float>(minor);
+  for (int32_t i = 1; i <= steps; ++i) {
+    acc += slope;
+    const int32_t m = round_away(acc);
+    if (m < low || m > high) return false;
+  }
+  return round_away(acc) == end;
 }
 
 // Visits the (major distance + 1) pixels of the line, the minor coordinate
@@ -55,24 +69,26 @@ inline void walk(int32_t major, int32_t step, int32_t minor, int32_t steps, Carr
   }
 }
 
+// One line from its major start along steps pixels, its minor coordinate
+// going from minor to end.
+template <typename Plot>
+inline void walk_line(int32_t major, int32_t step, int32_t minor, int32_t end, int32_t steps, bool x_major,
+                      Plot& plot) {
+  const float slope = steps == 0 ? 0.0f : static_cast<float>(end - minor) / static_cast<float>(steps);
+  if (single_carry_holds(steps, minor, end) || single_carry_lands(minor, end, steps, slope))
+    walk(major, step, minor, steps, slope, x_major, plot);
+  else
+    walk(major, step, minor, steps, static_cast<double>(end - minor) / steps, x_major, plot);
+}
+
 template <typename Plot>
 inline void step_line(const LineClip& c, Plot& plot) {
   int32_t dx = std::abs(c.x2 - c.x1);
   int32_t dy = std::abs(c.y2 - c.y1);
-  if (dx > dy) {
-    int32_t sx = c.x2 >= c.x1 ? 1 : -1;
-    if (single_carry_holds(dx, c.y1, c.y2))
-      walk(c.x1, sx, c.y1, dx, static_cast<float>(c.y2 - c.y1) / static_cast<float>(dx), true, plot);
-    else
-      walk(c.x1, sx, c.y1, dx, static_cast<double>(c.y2 - c.y1) / dx, true, plot);
-    return;
-  }
-  int32_t sy = c.y2 >= c.y1 ? 1 : -1;
-  if (dy == 0 || single_carry_holds(dy, c.x1, c.x2))
-    walk(c.y1, sy, c.x1, dy, dy == 0 ? 0.0f : static_cast<float>(c.x2 - c.x1) / static_cast<float>(dy), false,
-         plot);
+  if (dx > dy)
+    walk_line(c.x1, c.x2 >= c.x1 ? 1 : -1, c.y1, c.y2, dx, true, plot);
   else
-    walk(c.y1, sy, c.x1, dy, static_cast<double>(c.x2 - c.x1) / dy, false, plot);
+    walk_line(c.y1, c.y2 >= c.y1 ? 1 : -1, c.x1, c.x2, dy, false, plot);
 }
 
 // Runs the stepping with the write of the pixel rule chosen once per line;
@@ -107,7 +123,7 @@ void draw_clipped(const LineClip& c, uint32_t colour, Pass pass) {
 
 }  // namespace
 
-void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour) {
+void line_pixels(double x1, double y1, double x2, double y2, uint32_t colour) {
   const ImageRecord* im = dest_image;
   LineClip c = clip_line(x1, y1, x2, y2, im->clip_x1, im->clip_y1, im->clip_x2, im->clip_y2);
   if (!c.accepted) return;
@@ -116,16 +132,16 @@ void line_pixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour
 
 void line_styled(float x1, float y1, float x2, float y2, uint32_t colour, uint16_t style) {
   const ImageRecord* im = dest_image;
-  int32_t ax, ay, bx, by;
-  map_to_pixel(im, x1, y1, &ax, &ay);
-  map_to_pixel(im, x2, y2, &bx, &by);
+  double ax, ay, bx, by;
+  map_to_pixel_far(im, x1, y1, &ax, &ay);
+  map_to_pixel_far(im, x2, y2, &bx, &by);
   LineClip c = clip_line(ax, ay, bx, by, im->clip_x1, im->clip_y1, im->clip_x2, im->clip_y2);
   if (!c.accepted) return;
   if (style == 0xFFFF) {
     draw_clipped(c, colour, [] { return true; });
     return;
   }
-  uint32_t word = std::rotl(static_cast<uint32_t>(style) * 65537u, static_cast<int>(c.skip & 15));
+  uint32_t word = std::rotl(static_cast<uint32_t>(style) * 65537u, c.skip);
   draw_clipped(c, colour, [&word] {
     word = std::rotl(word, 1);
     return (word & 1) != 0;

@@ -83,7 +83,7 @@ bool start_next(const std::string& executable, const std::string& arguments, con
   if (!arguments.empty()) argv.push_back(arguments.c_str());
   argv.push_back(tagged.c_str());
   argv.push_back(nullptr);
-  if (platform_spawn(executable.c_str(), argv.data(), false) >= 0) return true;
+  if (platform_spawn(executable.c_str(), argv.data(), false, false) >= 0) return true;
   platform_remove_file(path);
   return false;
 }
@@ -92,10 +92,10 @@ void compile_source(const std::string& source) {
   const char* compiler = std::getenv("BASICRT_CHAIN_COMPILER");
   if (compiler == nullptr || compiler[0] == '\0') return;
   const char* argv[] = {compiler, "-c", source.c_str(), nullptr};
-  int32_t pid = platform_spawn(compiler, argv, false);
+  int32_t pid = platform_spawn(compiler, argv, false, true);
   if (pid < 0) return;
   external_command_running.store(1, RELAXED);
-  platform_wait(pid);
+  platform_wait(pid, [] { return stop_requested.load(RELAXED) != 0; });
   external_command_running.store(0, RELAXED);
 }
 

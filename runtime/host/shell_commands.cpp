@@ -75,10 +75,10 @@ int32_t start_command(const std::string& line, bool hidden) {
   if (names_document(line)) {
     std::string path = platform_native_path(line.data(), line.size());
     const char* argv[] = {"sh", "-c", "exec xdg-open \"$1\"", "sh", path.c_str(), nullptr};
-    return platform_spawn("/bin/sh", argv, hidden);
+    return platform_spawn("/bin/sh", argv, hidden, true);
   }
   const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
-  return platform_spawn("/bin/sh", argv, hidden);
+  return platform_spawn("/bin/sh", argv, hidden, true);
 }
 
 int32_t start_interactive_shell() {
@@ -86,12 +86,16 @@ int32_t start_interactive_shell() {
   const char* shell = std::getenv("SHELL");
   if (shell == nullptr || shell[0] != '/' || !platform_is_executable_file(shell)) shell = "/bin/sh";
   const char* argv[] = {shell, nullptr};
-  return platform_spawn(shell, argv, false);
+  return platform_spawn(shell, argv, false, true);
 }
 
+bool stop_seen() { return stop_requested.load(RELAXED) != 0; }
+
+// The wait ends, and the command with it, when the run is to stop (SIGTERM,
+// SIGINT, Ctrl+Break); the window's close is not seen meanwhile.
 int64_t wait_for_command(int32_t pid) {
   external_command_running.store(1, RELAXED);
-  int64_t code = platform_wait(pid);
+  int64_t code = platform_wait(pid, stop_seen);
   external_command_running.store(0, RELAXED);
   return code;
 }

@@ -43,11 +43,15 @@ struct LineEditor {
   int16_t start_column, start_row;
   uint8_t start_wrap;
   int32_t pending_spaces;
-  bool after_return;  // the console's last character was a carriage return
   InputCursor cursor;
 };
 
 LineEditor editor;
+
+// The console's last character was a carriage return: a line feed that
+// follows it belongs to the same line end. It outlives one INPUT, since the
+// line feed of a CR LF pair is read by the next one.
+bool console_after_return = false;
 EntrySpan entry_spans[INPUT_VARIABLES_MAX];
 
 bool stopping() { return stop_requested.load(std::memory_order_relaxed) != 0; }
@@ -143,8 +147,8 @@ int32_t next_key() {
       if (stopping()) return -1;
       if (c == CONSOLE_END_OF_INPUT) return KEY_ENTER;
       if (c == CONSOLE_NO_CHARACTER) continue;
-      bool follows_return = e.after_return;
-      e.after_return = c == '\r';
+      bool follows_return = console_after_return;
+      console_after_return = c == '\r';
       if (c == '\n') {
         if (follows_return) continue;
         return KEY_ENTER;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/window_placement.h"
 #include "runtime/frame/frame_state.h"
@@ -17,6 +18,7 @@
 #include "runtime/screen/image_table.h"
 #include "runtime/screen/palettes.h"
 #include "runtime/screen/row_slide.h"
+#include "runtime/screen/truetype_lock.h"
 
 SDL_Surface* window_surface = nullptr;
 int32_t window_width = 0;
@@ -42,14 +44,19 @@ bool fullscreen_changed = false;
 uint32_t changes_seen = 0;
 size_t convert_size = 0;
 
-// Change detection of palette images.
+// Change detection of palette images: the last shown pixels, and the
+// pixels of this frame as read from the image.
 uint8_t* pixel_cache = nullptr;
 size_t pixel_cache_count = 0;
+uint8_t* pixel_snapshot = nullptr;
+size_t pixel_snapshot_count = 0;
 uint32_t palette_cache[256];
 
-// Change detection of text pages.
+// Change detection of text pages, and the cells of this frame.
 uint16_t* cell_cache = nullptr;
 size_t cell_cache_count = 0;
+uint16_t* cell_snapshot = nullptr;
+size_t cell_snapshot_count = 0;
 uint32_t text_palette_cache[256];
 int32_t last_cursor_x = -1, last_cursor_y = -1;
 int32_t last_cursor_phase = -1, last_blink_phase = -1;
@@ -64,6 +71,58 @@ struct Target {
   int32_t pitch;  // in pixels
   int32_t width, height;
 };
+
+// The program thread writes pixels, text cells, palette entries and the
+// text cursor while a frame reads them, without a lock, as the machine's
+// display always has: a frame may show a half-drawn image and the next one
+// corrects it. Those reads (and the mode-10 palette's rewrite) go through
+// these routines alone, which the thread sanitizer leaves out; everything
+// else the display reads of an image (its size, pages, pixel buffer and
+// palette pointers) is changed only under the display lock and stays checked.
+#if defined(__SANITIZE_THREAD__)
+#define SHARED_COPY_BY_BYTES 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SHARED_COPY_BY_BYTES 1
+#endif
+#endif
+
+__attribute__((no_sanitize("thread"))) void shared_copy(void* out, const void* in, size_t bytes) {
+#ifdef SHARED_COPY_BY_BYTES
+  // The library's copy is checked by the sanitizer whatever calls it.
+  const volatile uint8_t* from = static_cast<const volatile uint8_t*>(in);
+  auto* to = static_cast<uint8_t*>(out);
+  for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+#else
+  std::memcpy(out, in, bytes);
+#endif
+}
+
+struct TextCursor {
+  int32_t column, row, wrap_pending;
+  bool visible;
+  int32_t start, end;
+};
+
+__attribute__((no_sanitize("thread"))) TextCursor shared_text_cursor(const ImageRecord* im) {
+  const volatile ImageRecord* r = im;
+  return TextCursor{r->print_column, r->print_row, r->wrap_pending, r->cursor_visible != 0, r->cursor_start,
+                    r->cursor_end};
+}
+
+__attribute__((no_sanitize("thread"))) void shared_store(uint32_t* word, uint32_t value) {
+  *static_cast<volatile uint32_t*>(word) = value;
+}
+
+// A buffer of this thread's that holds at least count items.
+template <class Item>
+Item* sized_buffer(Item*& buffer, size_t& held, size_t count) {
+  if (buffer != nullptr && held >= count) return buffer;
+  std::free(buffer);
+  buffer = static_cast<Item*>(std::malloc((count + 1) * sizeof(Item)));
+  held = buffer != nullptr ? count : 0;
+  return buffer;
+}
 
 void list_video_modes() {
   if (video_modes_listed) return;
@@ -155,49 +214,49 @@ void clear_target(const Target& t) {
   for (int32_t y = 0; y < t.height; ++y) std::memset(t.pixels + static_cast<size_t>(y) * t.pitch, 0, t.width * 4u);
 }
 
-// The program thread writes the pixels while they are copied: a frame may
-// show a partly drawn image, which the next frame corrects.
-__attribute__((no_sanitize("thread"))) void draw_true_colour(const ImageRecord* im, const Target& t) {
+// A 32-bit image, row by row; a doubled row is widened in place and copied.
+void draw_true_colour(const ImageRecord* im, const Target& t) {
   const auto* source = reinterpret_cast<const uint32_t*>(shown_pixels(im));
   int32_t w = im->width, h = im->height;
   for (int32_t y = 0; y < h; ++y) {
     const uint32_t* row = source + static_cast<size_t>(y) * w;
-    if (zoom_x == 1 && zoom_y == 1) {
-      std::memcpy(t.pixels + static_cast<size_t>(origin_y + y) * t.pitch + origin_x, row, w * 4u);
-      continue;
-    }
-    for (int32_t copy = 0; copy < zoom_y; ++copy) {
-      uint32_t* out = t.pixels + static_cast<size_t>(origin_y + y * zoom_y + copy) * t.pitch + origin_x;
-      for (int32_t x = 0; x < w; ++x)
-        for (int32_t z = 0; z < zoom_x; ++z) *out++ = row[x];
-    }
+    uint32_t* out = t.pixels + static_cast<size_t>(origin_y + y * zoom_y) * t.pitch + origin_x;
+    shared_copy(out, row, w * 4u);
+    if (zoom_x == 2)
+      for (int32_t x = w - 1; x >= 0; --x) out[2 * x] = out[2 * x + 1] = out[x];
+    for (int32_t copy = 1; copy < zoom_y; ++copy)
+      std::memcpy(out + static_cast<size_t>(copy) * t.pitch, out, w * 4u * zoom_x);
   }
 }
 
 // A palette image: false when nothing changed since the last frame.
-__attribute__((no_sanitize("thread"))) bool draw_palette_image(ImageRecord* im, const Target& t) {
-  uint32_t* palette = im->palette;
-  if (palette == nullptr) return false;
+bool draw_palette_image(ImageRecord* im, const Target& t) {
+  uint32_t* shared_palette = im->palette;
+  if (shared_palette == nullptr) return false;
+  int32_t bits = im->bits_per_pixel;
+  size_t entries = bits >= 8 ? 256 : static_cast<size_t>(1) << bits;
+  uint32_t palette[256];  // palettes always hold 256 entries
+  shared_copy(palette, shared_palette, sizeof palette);
   if (im->mode == 10) {
     int32_t phase = (SDL_GetTicks() & 512) ? 1 : 0;
     for (int32_t a = 0; a < 4; ++a) {
       uint32_t pseudo = palette[a + 4];
-      if (pseudo < 9) palette[a] = mode10_colours[phase * 9 + pseudo];
+      if (pseudo >= 9) continue;
+      palette[a] = mode10_colours[phase * 9 + pseudo];
+      shared_store(&shared_palette[a], palette[a]);
     }
   }
-  const uint8_t* pixels = shown_pixels(im);
   size_t count = static_cast<size_t>(im->width) * im->height;
-  int32_t bits = im->bits_per_pixel;
-  size_t entries = bits >= 8 ? 256 : static_cast<size_t>(1) << bits;
+  uint8_t* pixels = sized_buffer(pixel_snapshot, pixel_snapshot_count, count);
+  if (pixels == nullptr) return false;
+  shared_copy(pixels, shown_pixels(im), count);
   if (frame_valid && count == pixel_cache_count && std::memcmp(pixel_cache, pixels, count) == 0 &&
       std::memcmp(palette_cache, palette, entries * 4) == 0)
     return false;
-  if (count != pixel_cache_count) {
-    std::free(pixel_cache);
-    pixel_cache = static_cast<uint8_t*>(std::malloc(count + 1));
-    pixel_cache_count = pixel_cache != nullptr ? count : 0;
-  }
-  if (pixel_cache != nullptr) std::memcpy(pixel_cache, pixels, count);
+  // This frame's pixels become the cache; the old cache takes the next frame's.
+  std::swap(pixel_cache, pixel_snapshot);
+  std::swap(pixel_cache_count, pixel_snapshot_count);
+  pixel_cache_count = count;
   std::memcpy(palette_cache, palette, entries * 4);
   int32_t w = im->width, h = im->height;
   for (int32_t y = 0; y < h; ++y) {
@@ -217,10 +276,13 @@ __attribute__((no_sanitize("thread"))) bool draw_palette_image(ImageRecord* im, 
 void cell_glyph(int32_t font, uint8_t character, int32_t width, int32_t height, uint8_t* ink) {
   std::memset(ink, 0, static_cast<size_t>(width) * height);
   if (font >= FIRST_TRUETYPE_FONT) {
-    if (font >= FONT_TABLE_SIZE || font_table[font].face == nullptr) return;
+    if (font >= FONT_TABLE_SIZE) return;
     Uint16 text[2] = {code_page_table[character], 0};
     SDL_Color white = {255, 255, 255, 0};
-    SDL_Surface* glyph = TTF_RenderUNICODE_Solid(font_table[font].face, text, white);
+    truetype_lock_take();
+    TTF_Font* face = font_table[font].face;
+    SDL_Surface* glyph = face != nullptr ? TTF_RenderUNICODE_Solid(face, text, white) : nullptr;
+    truetype_lock_release();
     if (glyph == nullptr) return;  // a failed render leaves the cell blank
     if (SDL_LockSurface(glyph) == 0) {
       const auto* base = static_cast<const uint8_t*>(glyph->pixels);
@@ -240,8 +302,8 @@ void cell_glyph(int32_t font, uint8_t character, int32_t width, int32_t height, 
     for (int32_t x = 0; x < width; ++x) ink[y * width + x] = data[y * 8 + (x / scale) % 8];
 }
 
-void draw_cell(const ImageRecord* im, const Target& t, int32_t column, int32_t row, uint16_t cell, bool cursor,
-               int32_t blink_phase, uint8_t* ink) {
+void draw_cell(const ImageRecord* im, const uint32_t* palette, const TextCursor& text_cursor, const Target& t,
+               int32_t column, int32_t row, uint16_t cell, bool cursor, int32_t blink_phase, uint8_t* ink) {
   const FontRecord& font = font_table[im->font];
   int32_t fw = font.width, fh = font.height;
   uint8_t character = static_cast<uint8_t>(cell & 0xFF);
@@ -249,11 +311,11 @@ void draw_cell(const ImageRecord* im, const Target& t, int32_t column, int32_t r
   uint32_t fg_index = attribute & 0x0F;
   uint32_t bg_index = (attribute >> 4) & 7;
   if ((attribute & 0x80) && blink_phase == 1) fg_index = bg_index;
-  uint32_t fg = im->palette[fg_index], bg = im->palette[bg_index];
+  uint32_t fg = palette[fg_index], bg = palette[bg_index];
   cell_glyph(im->font, character, fw, fh, ink);
   int32_t first = -1, last = -2;
-  if (cursor) text_cursor_rows(im->cursor_start, im->cursor_end, fh, &first, &last);
-  uint32_t cursor_colour = im->palette[attribute & 0x0F];
+  if (cursor) text_cursor_rows(text_cursor.start, text_cursor.end, fh, &first, &last);
+  uint32_t cursor_colour = palette[attribute & 0x0F];
   int32_t px = origin_x + column * fw, py = origin_y + row * fh;
   for (int32_t y = 0; y < fh; ++y) {
     if (py + y >= t.height) break;
@@ -265,12 +327,18 @@ void draw_cell(const ImageRecord* im, const Target& t, int32_t column, int32_t r
 }
 
 // A text page: false when no cell needed drawing.
-__attribute__((no_sanitize("thread"))) bool draw_text_page(const ImageRecord* im, const Target& t) {
+bool draw_text_page(const ImageRecord* im, const Target& t) {
   if (im->palette == nullptr || im->font <= 0 || im->font >= FONT_TABLE_SIZE) return false;
   const FontRecord& font = font_table[im->font];
   if (font.width <= 0 || font.height <= 0) return false;
   int32_t columns = im->width, rows = im->height;
   size_t count = static_cast<size_t>(columns) * rows;
+  uint32_t palette[256];
+  shared_copy(palette, im->palette, sizeof palette);
+  auto* cells = sized_buffer(cell_snapshot, cell_snapshot_count, count);
+  if (cells == nullptr) return false;
+  shared_copy(cells, im->pixels, count * sizeof(uint16_t));
+  TextCursor text_cursor = shared_text_cursor(im);
   bool all = !frame_valid;
   if (count != cell_cache_count) {
     std::free(cell_cache);
@@ -278,14 +346,14 @@ __attribute__((no_sanitize("thread"))) bool draw_text_page(const ImageRecord* im
     cell_cache_count = cell_cache != nullptr ? count : 0;
     all = true;
   }
-  if (std::memcmp(text_palette_cache, im->palette, sizeof text_palette_cache) != 0) {
-    std::memcpy(text_palette_cache, im->palette, sizeof text_palette_cache);
+  if (std::memcmp(text_palette_cache, palette, sizeof text_palette_cache) != 0) {
+    std::memcpy(text_palette_cache, palette, sizeof text_palette_cache);
     all = true;
   } else if (all) {
-    std::memcpy(text_palette_cache, im->palette, sizeof text_palette_cache);
+    std::memcpy(text_palette_cache, palette, sizeof text_palette_cache);
   }
-  int32_t cx = im->print_column - 1, cy = im->print_row - 1;
-  if (im->wrap_pending == 2 && cy < rows - 1) {
+  int32_t cx = text_cursor.column - 1, cy = text_cursor.row - 1;
+  if (text_cursor.wrap_pending == 2 && cy < rows - 1) {
     cy += 1;
     cx = 0;
   }
@@ -295,8 +363,7 @@ __attribute__((no_sanitize("thread"))) bool draw_text_page(const ImageRecord* im
   bool cursor_moved = cx != last_cursor_x || cy != last_cursor_y;
   bool cursor_phase_changed = cursor_phase != last_cursor_phase;
   bool blink_changed = blink_phase != last_blink_phase;
-  bool cursor_shown = im->cursor_visible && cursor_phase == 1;
-  const auto* cells = reinterpret_cast<const uint16_t*>(im->pixels);
+  bool cursor_shown = text_cursor.visible && cursor_phase == 1;
   auto* ink = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(font.width) * font.height));
   if (ink == nullptr) return false;
   bool drawn = false;
@@ -309,7 +376,7 @@ __attribute__((no_sanitize("thread"))) bool draw_text_page(const ImageRecord* im
       bool skip = !all && cell == cell_cache[i] && (!(cell & 0x8000) || !blink_changed) &&
                   (!at_cursor || !cursor_phase_changed) && (!at_last_cursor || !cursor_moved);
       if (skip) continue;
-      draw_cell(im, t, x, y, cell, at_cursor && cursor_shown, blink_phase, ink);
+      draw_cell(im, palette, text_cursor, t, x, y, cell, at_cursor && cursor_shown, blink_phase, ink);
       cell_cache[i] = cell;
       drawn = true;
     }
@@ -342,8 +409,10 @@ void present_converted() {
 
 void end_frame() {
   display_lock_grant();
+  // Release: the program thread, which waits for the 0 with an acquire,
+  // finds every read of this frame done before it changes the screen.
   int32_t expected = -1;
-  display_enabled.compare_exchange_strong(expected, 0, RELAXED);
+  display_enabled.compare_exchange_strong(expected, 0, std::memory_order_release, RELAXED);
 }
 
 }  // namespace

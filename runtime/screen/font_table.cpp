@@ -13,6 +13,7 @@
 #include "runtime/screen/builtin_font_data.h"
 #include "runtime/screen/display_lock.h"
 #include "runtime/screen/glyph_cache.h"
+#include "runtime/screen/truetype_lock.h"
 #include "runtime/screen/image_table.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/text/basic_string.h"
@@ -248,7 +249,11 @@ int32_t load_font(BasicString* file_name, double height, BasicString* options,
         ++length;
     std::string path = platform_native_path(
         file_name ? reinterpret_cast<const char*>(file_name->data) : "", length);
+    // The face is made and published under the TrueType lock: the display
+    // may render another face meanwhile.
+    truetype_lock_take();
     result = open_truetype(path.c_str(), height, bits);
+    truetype_lock_release();
     if (result == 0) result = -1;
   }
   if (file_name) string_release_temporary(file_name);
@@ -293,8 +298,10 @@ void free_font(int32_t font) {
       return;
     }
   }
+  truetype_lock_take();
   TTF_CloseFont(font_table[font].face);
   font_table[font].face = nullptr;
+  truetype_lock_release();
   glyph_cache_forget(font);
 }
 

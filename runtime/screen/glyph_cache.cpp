@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/screen/font_table.h"
+#include "runtime/screen/truetype_lock.h"
 
 namespace {
 
@@ -20,8 +21,10 @@ TrueTypeGlyph* render_glyph(int32_t font, uint16_t ch, bool shaded) {
   Uint16 text[2] = {ch, 0};
   SDL_Color white = {255, 255, 255, 0};
   SDL_Color black = {0, 0, 0, 0};
+  truetype_lock_take();
   SDL_Surface* surface = shaded ? TTF_RenderUNICODE_Shaded(record.face, text, white, black)
                                 : TTF_RenderUNICODE_Solid(record.face, text, white);
+  truetype_lock_release();
   if (!surface) return glyph;
   int32_t w = surface->w;
   int32_t rows = record.height > 0 ? record.height : 0;

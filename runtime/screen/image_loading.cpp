@@ -3,13 +3,16 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/media_file.h"
 #include "platform/module_path.h"
 #include "runtime/frame/errors.h"
 #include "runtime/screen/colour_values.h"
 #include "runtime/screen/font_table.h"
+#include "runtime/screen/picture_header.h"
 
 namespace {
 
@@ -246,13 +249,36 @@ uint32_t load_indexed(const SDL_Surface* picture, bool own_palette) {
   return slot;
 }
 
+// Decodes a picture file whose header shows a size the picture library can
+// make a surface of. A file that is not a regular file (a named pipe would
+// wait for a writer) or of no kind the library reads is refused unread.
+SDL_Surface* open_picture(const std::string& path) {
+  int64_t size = 0;
+  std::FILE* file = platform_open_media_file(path, &size);
+  if (file == nullptr) return nullptr;
+  // The library takes the extension from the last dot of the whole name.
+  const char* dot = std::strrchr(path.c_str(), '.');
+  char* extension = dot != nullptr ? const_cast<char*>(dot + 1) : nullptr;
+  int64_t width = 0, height = 0;
+  if (!picture_header_size(file, size, extension, &width, &height) || !picture_size_allowed(width, height)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromFP(file, 1);
+  if (stream == nullptr) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return IMG_LoadTyped_RW(stream, 1, extension);
+}
+
 }  // namespace
 
 uint32_t load_image_file(const char* name, int32_t mode) {
   const SDL_PixelFormat* format = image_format();
   if (format == nullptr) return 0;
   std::string path = platform_native_path(name, std::strlen(name));
-  SDL_Surface* picture = IMG_Load(path.c_str());
+  SDL_Surface* picture = open_picture(path);
   if (picture == nullptr) return 0;
   // One index byte per pixel (a packed picture of fewer bits is taken as true colour).
   bool one_byte = picture->format->BytesPerPixel == 1 && picture->format->BitsPerPixel == 8;

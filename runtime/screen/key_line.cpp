@@ -2,6 +2,9 @@
 
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
+#include "runtime/frame/key_press.h"
+#include "runtime/frame/program_thread.h"
+#include "runtime/frame/thread_handshake.h"
 #include "runtime/graphics/fill_rect.h"
 #include "runtime/screen/font_table.h"
 #include "runtime/screen/glyph_render.h"
@@ -37,6 +40,29 @@ uint8_t shown_code(uint8_t c) {
     case 31: return 25;
     default: return c;
   }
+}
+
+// The soft keys' texts as the main thread reads them when a function key is
+// pressed: copies at fixed addresses, since the labels' own text moves with
+// the string heap. They change only while the main loop is paused.
+uint8_t soft_key_bytes[32][KEY_LABEL_MAX];
+BasicString soft_key_texts[32];
+
+const BasicString* soft_key_text(int32_t entry) {
+  if (entry < 0 || entry >= 32 || soft_key_texts[entry].data == nullptr) return nullptr;
+  return &soft_key_texts[entry];
+}
+
+void set_soft_key(int32_t n, const BasicString* text) {
+  // Without a started runtime (tests of single statements) there is no main loop.
+  bool running = program_entry != nullptr;
+  if (running) suspend_main_loop();
+  for (int32_t i = 0; i < text->length; ++i) soft_key_bytes[n][i] = text->data[i];
+  soft_key_texts[n].data = soft_key_bytes[n];
+  soft_key_texts[n].length = text->length;
+  soft_key_texts[n].borrowed = 1;
+  key_label_lookup = soft_key_text;
+  if (running) resume_main_loop();
 }
 
 bool fixed_cells(const ImageRecord* im) { return im->text_mode || font_table[im->font].width != 0; }
@@ -221,6 +247,7 @@ void key_define(int32_t n, BasicString* text) {
             string_assign(key_labels[n], copy);
           }
         }
+        set_soft_key(n, text);
         key_line_dirty = 1;
         key_line_refresh();
       }

@@ -8,7 +8,9 @@
 #include "runtime/frame/errors.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_output.h"
+#include "runtime/sound/sound_score.h"
 #include "runtime/sound/sound_slots.h"
+#include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 #include "runtime/text/variable_reference.h"
 
@@ -23,11 +25,9 @@ namespace {
 enum class Command { NONE, NOTE, L, O, N, M, T, P, V };
 enum class Number { NONE, DIGITS, REFERENCE };
 
-// The render buffer of one PLAY: 16-bit stereo frames, positions in bytes.
+// What one PLAY has rendered: its notes as a score, positions in frames.
 struct Render {
-  uint8_t* buffer;
-  int64_t length;    // bytes rendered (the buffer's extent)
-  int64_t capacity;
+  SoundScore score;  // total_frames: the extent rendered
   int64_t position;  // where the next note goes
 };
 
@@ -41,10 +41,6 @@ struct Pending {
   int32_t dots;
 };
 
-// Reused between statements: a tone is made here before it is placed.
-int16_t* tone_scratch = nullptr;
-int64_t tone_scratch_bytes = 0;
-
 bool fail() {
   raise_error(5);
   return false;
@@ -52,45 +48,11 @@ bool fail() {
 
 double base_duration() { return (60 / music_tempo) * (4 / music_length); }
 
-bool render_reserve(Render& r, int64_t end) {
-  if (end > MAX_RENDER_BYTES) return fail();
-  if (end <= r.capacity) return true;
-  int64_t capacity = r.capacity == 0 ? 65536 : r.capacity;
-  while (capacity < end) capacity *= 2;
-  if (capacity > MAX_RENDER_BYTES) capacity = MAX_RENDER_BYTES;
-  auto* grown = static_cast<uint8_t*>(std::realloc(r.buffer, static_cast<size_t>(capacity)));
-  if (grown == nullptr) {
-    raise_error(257);
-    return false;
-  }
-  r.buffer = grown;
-  r.capacity = capacity;
-  return true;
-}
-
-// Places bytes of samples (or silence when samples is null) at the write
-// position: copied beyond the rendered end, mixed into what is there (a
-// chord), each sum limited to full scale.
-bool render_place(Render& r, const int16_t* samples, int64_t bytes, bool advance) {
-  int64_t end = r.position + bytes;
-  if (!render_reserve(r, end)) return false;
-  if (end > r.length) {
-    std::memset(r.buffer + r.length, 0, static_cast<size_t>(end - r.length));
-  }
-  if (samples != nullptr) {
-    auto* out = reinterpret_cast<int16_t*>(r.buffer + r.position);
-    int64_t overlap = (r.length > r.position ? r.length - r.position : 0) / 2;
-    int64_t count = bytes / 2;
-    if (overlap > count) overlap = count;
-    for (int64_t i = 0; i < overlap; ++i) {
-      int32_t sum = out[i] + samples[i];
-      out[i] = static_cast<int16_t>(sum > 32767 ? 32767 : sum < -32767 ? -32767 : sum);
-    }
-    std::memcpy(out + overlap, samples + overlap, static_cast<size_t>(count - overlap) * 2);
-  }
-  if (end > r.length) r.length = end;
+// Extends the rendered extent to `end` (what lies beyond is silent); the
+// write position moves there unless the next note sounds with this one.
+void render_extend(Render& r, int64_t end, bool advance) {
+  if (end > r.score.total_frames) r.score.total_frames = end;
   if (advance) r.position = end;
-  return true;
 }
 
 double dotted(double duration, int32_t dots) {
@@ -103,27 +65,62 @@ double dotted(double duration, int32_t dots) {
   return total;
 }
 
+// A note: its tone, cut at its last upward zero crossing, then its silent
+// part; both move the position unless the note is part of a chord. Where
+// notes overlap their samples add up, limited to full scale.
 bool render_note(Render& r, int64_t note, double duration, bool chord) {
   double sounding = (1 - music_gap) * duration;
-  int64_t tone_bytes = sample_bytes(sounding);
-  int64_t gap_bytes = music_gap > 0 ? sample_bytes(duration * music_gap) : 0;
-  if (r.position + tone_bytes + gap_bytes > MAX_RENDER_BYTES) return fail();
-  if (tone_bytes > tone_scratch_bytes) {
-    auto* grown = static_cast<int16_t*>(std::realloc(tone_scratch, static_cast<size_t>(tone_bytes)));
-    if (grown == nullptr) {
+  double frequency = 440 * std::pow(2.0, static_cast<double>(note) / 12);
+  double volume = music_volume / 100;
+  int64_t gap = music_gap > 0 ? sample_bytes(duration * music_gap) / 4 : 0;
+  if (r.position + sample_bytes(sounding) / 4 + gap > MAX_PLAY_FRAMES) return fail();
+  int64_t playing = tone_playing_frames(frequency, sounding, volume);
+  if (!score_add(&r.score, ScoreNote{r.position, playing, frequency, sounding, volume})) {
+    raise_error(257);
+    return false;
+  }
+  render_extend(r, r.position + playing + gap, !chord);
+  return true;
+}
+
+// Renders a score of up to a minute into memory: a slot over the samples.
+uint32_t rendered_slot(const SoundScore& score) {
+  int64_t bytes = score.total_frames * 4;
+  auto* buffer = static_cast<int16_t*>(std::malloc(static_cast<size_t>(bytes)));
+  ScoreCursor cursor{};
+  if (buffer == nullptr || !score_render(&score, &cursor, buffer, score.total_frames)) {
+    cursor_free(&cursor);
+    std::free(buffer);
+    raise_error(257);
+    return 0;
+  }
+  cursor_free(&cursor);
+  uint32_t handle = sound_from_samples(buffer, static_cast<uint32_t>(bytes));
+  if (handle == 0) std::free(buffer);
+  return handle;
+}
+
+// Queues a longer score as parts of at most an hour, each synthesised as it
+// plays. False when a part found no slot or no room in the queue.
+bool queue_streamed(const SoundScore& score) {
+  const int64_t part_frames = MAX_STREAMED_BYTES / 4;
+  int64_t hint = 0;
+  for (int64_t first = 0; first < score.total_frames; first += part_frames) {
+    int64_t frames = score.total_frames - first < part_frames ? score.total_frames - first : part_frames;
+    auto* part = static_cast<SoundScore*>(std::malloc(sizeof(SoundScore)));
+    if (part == nullptr || !score_part(&score, first, frames, &hint, part)) {
+      std::free(part);
       raise_error(257);
       return false;
     }
-    tone_scratch = grown;
-    tone_scratch_bytes = tone_bytes;
+    uint32_t handle = sound_from_score(part);
+    if (handle == 0) {
+      score_free(part);
+      std::free(part);
+      return false;
+    }
+    if (play_queue_append(handle) < 0) return false;
   }
-  double frequency = 440 * std::pow(2.0, static_cast<double>(note) / 12);
-  int64_t playing = tone_render(frequency, sounding, music_volume / 100, tone_scratch);
-  if (gap_bytes == 0) return render_place(r, tone_scratch, playing, !chord);
-  // The note's silent part follows its tone, and both move the position.
-  if (!render_place(r, tone_scratch, playing, true)) return false;
-  if (!render_place(r, nullptr, gap_bytes, true)) return false;
-  if (chord) r.position -= playing + gap_bytes;
   return true;
 }
 
@@ -131,16 +128,22 @@ bool render_note(Render& r, int64_t note, double duration, bool chord) {
 // by a short silent marker whose start releases the waiting program. A part
 // that finds no free slot is dropped, and nothing then waits for it.
 void queue_render(Render& r, bool foreground) {
-  if (r.length == 0) return;
-  uint8_t* buffer = r.buffer;
-  int64_t bytes = r.length;
-  r = Render{};
-  uint32_t handle = sound_from_samples(buffer, static_cast<uint32_t>(bytes));
-  if (handle == 0) {
-    std::free(buffer);
+  if (r.score.total_frames == 0) {
+    score_free(&r.score);
+    r = Render{};
     return;
   }
-  if (play_queue_append(handle) < 0 || !foreground) return;
+  SoundScore score = r.score;
+  r = Render{};
+  bool queued = false;
+  if (score.total_frames * 4 <= MAX_RENDER_BYTES) {
+    uint32_t handle = rendered_slot(score);
+    queued = handle != 0 && play_queue_append(handle) >= 0;
+  } else {
+    queued = queue_streamed(score);
+  }
+  score_free(&score);
+  if (!queued || !foreground) return;
   auto* marker = static_cast<uint8_t*>(std::calloc(4, 1));
   if (marker == nullptr) {
     raise_error(257);
@@ -193,7 +196,10 @@ bool complete(Pending& p, Render& r, uint8_t terminator, bool* consumed) {
         duration = (60 / music_tempo) * (4.0 / static_cast<double>(n));
       }
       *consumed = t == ',';
-      return render_place(r, nullptr, sample_bytes(dotted(duration, p.dots)), !*consumed);
+      int64_t end = r.position + sample_bytes(dotted(duration, p.dots)) / 4;
+      if (end > MAX_PLAY_FRAMES) return fail();
+      render_extend(r, end, !*consumed);
+      return true;
     }
     case Command::L:
       if (!has_number || n < 1 || n > 64) return fail();
@@ -313,8 +319,6 @@ void play_statement(BasicString* music) {
   if (error_pending() || music == nullptr) return;
   Render r{};
   bool ok = scan(music->data, music->length, r);
-  if (ok) {
-    queue_render(r, music_background == 0);
-  }
-  std::free(r.buffer);
+  if (ok) queue_render(r, music_background == 0);
+  score_free(&r.score);
 }

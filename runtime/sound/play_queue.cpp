@@ -9,7 +9,9 @@
 #include "runtime/sound/music_stream.h"
 #include "runtime/sound/sound_handles.h"
 #include "runtime/sound/sound_output.h"
+#include "runtime/sound/sound_score.h"
 #include "runtime/sound/sound_slots.h"
+#include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 
 uint32_t play_queue[PLAY_QUEUE_SIZE];
@@ -53,8 +55,35 @@ int32_t play_queue_append(uint32_t handle, bool wait) {
   return position;
 }
 
+// A tone of more than a minute, synthesised as it plays.
+uint32_t synthesised_tone(double frequency, double seconds) {
+  auto* score = static_cast<SoundScore*>(std::calloc(1, sizeof(SoundScore)));
+  if (score == nullptr) {
+    raise_error(257);
+    return 0;
+  }
+  int64_t playing = tone_playing_frames(frequency, seconds, 1.0);
+  score->total_frames = playing;
+  if (!score_add(score, ScoreNote{0, playing, frequency, seconds, 1.0})) {
+    std::free(score);
+    raise_error(257);
+    return 0;
+  }
+  uint32_t handle = sound_from_score(score);
+  if (handle == 0) {
+    score_free(score);
+    std::free(score);
+  }
+  return handle;
+}
+
 void queue_tone(double frequency, double seconds, bool wait) {
   if (!sound_output_open()) return;
+  if (sample_bytes(seconds) > MAX_RENDER_BYTES) {
+    uint32_t handle = synthesised_tone(frequency, seconds);
+    if (handle != 0) play_queue_append(handle, wait);
+    return;
+  }
   int64_t playing = 0;
   int16_t* samples = tone_samples(frequency, seconds, 1.0, &playing);
   if (samples == nullptr) return;
@@ -76,13 +105,7 @@ void sound_statement(double frequency, double duration) {
     return;
   }
   if (duration == 0) return;
-  double seconds = duration / 18.2;
-  // An hour-long tone would be rendered whole before it plays.
-  if (sample_bytes(seconds) > MAX_RENDER_BYTES) {
-    raise_error(5);
-    return;
-  }
-  queue_tone(frequency, seconds, true);
+  queue_tone(frequency, duration / 18.2, true);
 }
 
 void beep_statement() {

@@ -18,7 +18,8 @@ extern std::atomic<int32_t> play_queue_marker;  // position whose start releases
 int32_t play_queue_append(uint32_t handle, bool wait = false);
 
 // Makes a full-volume tone and queues it; a tone that finds no free slot is
-// dropped. Seconds are bounded by the caller.
+// dropped. Tones of more than a minute are synthesised as they play. Seconds
+// are bounded by the caller (SOUND's longest is an hour).
 void queue_tone(double frequency, double seconds, bool wait);
 
 void sound_statement(double frequency, double duration);

@@ -2,15 +2,18 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "platform/media_file.h"
 #include "platform/module_path.h"
 #include "runtime/frame/errors.h"
 #include "runtime/sound/music_stream.h"
+#include "runtime/sound/sound_file_header.h"
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 
@@ -86,15 +89,58 @@ std::string native_name(BasicString* file) {
   return platform_native_path(name.data(), name.size());
 }
 
-// Decodes a whole file into a chunk, within the bounds on file and decoded
-// size. Runs without the table lock: decoding may take a while.
-Mix_Chunk* load_chunk(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_SOUND_FILE_BYTES) {
+// The music type that the name's extension gives, as the mixer reads a name:
+// none leaves it to the file's first bytes.
+Mix_MusicType music_type_of(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return MUS_NONE;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ext == "WAV") return MUS_WAV;
+  if (ext == "MID" || ext == "MIDI" || ext == "KAR") return MUS_MID;
+  if (ext == "OGG") return MUS_OGG;
+  if (ext == "FLAC") return MUS_FLAC;
+  if (ext == "MPG" || ext == "MPEG" || ext == "MP3" || ext == "MAD") return MUS_MP3;
+  return MUS_NONE;
+}
+
+// A sound file opened for the mixer, with what its header says. Null when
+// it is not a regular file, cannot be opened, or its header holds what the
+// mixer cannot take.
+std::FILE* open_sound_file(const std::string& path, SoundFileFacts* facts) {
+  int64_t size = 0;
+  std::FILE* file = platform_open_media_file(path, &size);
+  if (file == nullptr) return nullptr;
+  *facts = sound_file_facts(file, size);
+  if (!facts->safe) {
+    std::fclose(file);
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (rw == nullptr) return nullptr;
+  facts->file_bytes = size;
+  return file;
+}
+
+// Decodes a whole file into a chunk, within the bounds on the decoded size
+// and on what decoding holds at its peak, both known from the header before
+// anything is decoded. Runs without the table lock: decoding may take a while.
+Mix_Chunk* load_chunk(const std::string& path) {
+  SoundFileFacts facts{};
+  std::FILE* file = open_sound_file(path, &facts);
+  if (file == nullptr) return nullptr;
+  // Kinds whose header does not give the decoded size are bounded by the
+  // file's size instead.
+  bool too_large = facts.decoded_bytes < 0 ? facts.file_bytes > MAX_SOUND_FILE_BYTES
+                                           : facts.decoded_bytes > MAX_DECODED_SOUND_BYTES ||
+                                                 facts.peak_bytes > MAX_DECODING_PEAK_BYTES;
+  if (facts.kind == SoundFileKind::UNKNOWN || too_large) {
+    std::fclose(file);
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(file, 1);
+  if (rw == nullptr) {
+    std::fclose(file);
+    return nullptr;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
   if (chunk != nullptr && chunk->alen > MAX_DECODED_SOUND_BYTES) {
     Mix_FreeChunk(chunk);
@@ -122,14 +168,31 @@ uint32_t open_stream(const std::string& path, uint8_t caps) {
     if (stream_open && !stream_closed) return fail();
     if (stream_open) stream_free();
   }
+  SoundFileFacts facts{};
+  std::FILE* file = open_sound_file(path, &facts);
+  if (file == nullptr) return 0;
   double length = -1;
   if (caps & CAP_LEN) {
-    Mix_Chunk* chunk = load_chunk(path);
-    if (chunk == nullptr) return 0;
-    length = chunk->alen / 22050.0 / 2 / 2;
-    Mix_FreeChunk(chunk);
+    // The header's length where it gives one; other kinds are measured by
+    // decoding them whole.
+    length = facts.seconds;
+    if (length < 0) {
+      Mix_Chunk* chunk = load_chunk(path);
+      if (chunk == nullptr) {
+        std::fclose(file);
+        return 0;
+      }
+      length = chunk->alen / 22050.0 / 2 / 2;
+      Mix_FreeChunk(chunk);
+    }
   }
-  Mix_Music* music = Mix_LoadMUS(path.c_str());
+  SDL_RWops* rw = SDL_RWFromFP(file, 1);
+  if (rw == nullptr) {
+    std::fclose(file);
+    return 0;
+  }
+  // The music reads its file as it plays and closes it when freed.
+  Mix_Music* music = Mix_LoadMUSType_RW(rw, music_type_of(path), 1);
   if (music == nullptr) return 0;
   Guard guard(sound_table_lock);
   if (stream_open) stream_free();
@@ -191,7 +254,17 @@ uint32_t sound_copy(uint32_t handle) {
   SoundSlot* slot = open_slot(handle);
   if (slot == nullptr) return 0;
   SoundSlot* copy = slot_take(slot->chunk, slot->caps);
-  return copy == nullptr ? 0 : copy->handle;
+  if (copy == nullptr) return 0;
+  if (slot->score != nullptr) {
+    // A synthesised sound: the copy renders the same score on its own.
+    copy->cursor = static_cast<ScoreCursor*>(std::calloc(1, sizeof(ScoreCursor)));
+    if (copy->cursor == nullptr) {
+      slot_release(copy);
+      return 0;
+    }
+    copy->score = slot->score;
+  }
+  return copy->handle;
 }
 
 void sound_close(uint32_t handle) {

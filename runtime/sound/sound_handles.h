@@ -31,7 +31,12 @@ void sound_collect();
 // Main thread: stops the music at its limit.
 void stream_timed_stop_check();
 
-// The most a file decoded into memory may take (SYNC, LEN): larger files
-// give handle 0.
-constexpr int64_t MAX_SOUND_FILE_BYTES = int64_t{32} << 20;
+// Bounds on a file decoded into memory (SYNC, and LEN where the header does
+// not give the length), known from its header before it is decoded: what the
+// decoded sound takes, and what decoding holds at its peak (the file's
+// samples and their conversion to the output's format). Files beyond give
+// handle 0. Kinds whose header does not give the size are bounded by the
+// file's size.
 constexpr int64_t MAX_DECODED_SOUND_BYTES = int64_t{192} << 20;
+constexpr int64_t MAX_DECODING_PEAK_BYTES = int64_t{384} << 20;
+constexpr int64_t MAX_SOUND_FILE_BYTES = int64_t{32} << 20;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/sound/sound_output.h"
+#include "runtime/sound/streamed_sound.h"
 
 SoundSlot sound_slots[SOUND_SLOT_COUNT];
 uint32_t next_sound_handle = 2;
@@ -68,7 +69,10 @@ void slot_play(SoundSlot* slot, bool loop) {
   }
   slot->looping = 0;
   Mix_HaltChannel(channel);
-  // Halting removes the channel's effects: the balance is set again.
+  // Halting removes the channel's effects: a synthesised sound's rendering
+  // is attached again first (effects run in the order they were set), then
+  // the balance.
+  streamed_slot_start(slot);
   if (slot->pos_x != 0 || slot->pos_y != 0 || slot->pos_z != 0) slot_apply_balance(slot);
   int started = loop ? Mix_PlayChannelTimed(channel, slot->chunk, -1, -1)
                      : Mix_PlayChannelTimed(channel, slot->chunk, 0,
@@ -106,12 +110,16 @@ void slot_release(SoundSlot* slot) {
   Mix_Chunk* chunk = slot->chunk;
   slot->handle = 0;
   slot->chunk = nullptr;
-  if (chunk == nullptr) return;
+  bool shared = false;
   for (const SoundSlot& other : sound_slots) {
-    if (other.handle != 0 && other.chunk == chunk) return;  // still shared
+    if (chunk != nullptr && other.handle != 0 && other.chunk == chunk) shared = true;
   }
+  bool streamed = slot->score != nullptr;
+  streamed_slot_release(slot, !shared);
+  if (chunk == nullptr || shared) return;
   // A chunk made over generated samples does not own them: free them here.
-  void* generated = chunk->allocated ? nullptr : chunk->abuf;
+  // A synthesised sound's chunk lies over the shared zero pages.
+  void* generated = chunk->allocated || streamed ? nullptr : chunk->abuf;
   Mix_FreeChunk(chunk);
   std::free(generated);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/sound/sound_score.h"
+
 constexpr int SOUND_SLOT_COUNT = 256;
 constexpr uint8_t CAP_SLOT = 1, CAP_VOL = 2, CAP_PAUSE = 4, CAP_LEN = 8, CAP_SETPOS = 16;
 
@@ -24,6 +26,8 @@ struct SoundSlot {
   uint32_t limit_ms;      // 0: no limit
   double length_seconds;
   uint8_t caps;
+  SoundScore* score;     // a sound synthesised as it plays (shared with copies), or null
+  ScoreCursor* cursor;   // where this slot's rendering of the score stands
 };
 
 extern SoundSlot sound_slots[SOUND_SLOT_COUNT];

@@ -29,16 +29,23 @@ int64_t integer_remainder(int64_t dividend, int64_t divisor) {
 
 float abs_single(float x) { return std::fabs(x); }
 
-void swap_8(void* a, void* b) {
-  uint8_t t;
-  std::memcpy(&t, a, 1);
-  std::memmove(a, b, 1);
-  std::memcpy(b, &t, 1);
+namespace {
+template <typename T>
+void swap_same(T* a, T* b) {
+  T t = *a;
+  *a = *b;
+  *b = t;
 }
+}  // namespace
 
-void swap_32(void* a, void* b) {
-  uint32_t t;
-  std::memcpy(&t, a, 4);
-  std::memmove(a, b, 4);
-  std::memcpy(b, &t, 4);
-}
+void swap_8(int8_t* a, int8_t* b) { swap_same(a, b); }
+void swap_8(uint8_t* a, uint8_t* b) { swap_same(a, b); }
+void swap_16(int16_t* a, int16_t* b) { swap_same(a, b); }
+void swap_16(uint16_t* a, uint16_t* b) { swap_same(a, b); }
+void swap_32(int32_t* a, int32_t* b) { swap_same(a, b); }
+void swap_32(uint32_t* a, uint32_t* b) { swap_same(a, b); }
+void swap_32(float* a, float* b) { swap_same(a, b); }
+void swap_64(int64_t* a, int64_t* b) { swap_same(a, b); }
+void swap_64(uint64_t* a, uint64_t* b) { swap_same(a, b); }
+void swap_64(double* a, double* b) { swap_same(a, b); }
+void swap_extended(long double* a, long double* b) { swap_same(a, b); }

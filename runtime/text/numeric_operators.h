@@ -17,6 +17,18 @@ int64_t integer_remainder(int64_t dividend, int64_t divisor);
 // ABS of a SINGLE.
 float abs_single(float x);
 
-// SWAP of two 8-bit or two 32-bit variables (any type of that width).
-void swap_8(void* a, void* b);
-void swap_32(void* a, void* b);
+// SWAP of two variables of one type, a form for each width. Each takes
+// pointers to variables of exactly its width, so that SWAP of two
+// variables of another size does not compile.
+void swap_8(int8_t* a, int8_t* b);
+void swap_8(uint8_t* a, uint8_t* b);
+void swap_16(int16_t* a, int16_t* b);
+void swap_16(uint16_t* a, uint16_t* b);
+void swap_32(int32_t* a, int32_t* b);
+void swap_32(uint32_t* a, uint32_t* b);
+void swap_32(float* a, float* b);
+void swap_64(int64_t* a, int64_t* b);
+void swap_64(uint64_t* a, uint64_t* b);
+void swap_64(double* a, double* b);
+// The extended float.
+void swap_extended(long double* a, long double* b);

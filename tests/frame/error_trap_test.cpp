@@ -17,12 +17,14 @@ struct TrapCase {
 };
 
 const TrapCase CASES[] = {
-    // ERR and ERL inside the handler; the program goes on after line 20.
-    {"resume-next", 0, "handled 5 20\nafter\n", ""},
+    // ERR and ERL inside the handler; the program goes on after each
+    // error, and ERL names line 20 again for the second.
+    {"resume-next", 0, "handled 5 20\nhandled 6 20\nafter\n", ""},
     // ERL is 0 in a program without numbered lines.
     {"unnumbered", 0, "handled 52 0\nafter\n", ""},
-    // RESUME runs the failing statement again until it succeeds.
-    {"resume-retry", 0, "tries 3\n", ""},
+    // RESUME runs the failing statement again until it succeeds; the
+    // errors it raises again are in line 20, not in the handler's line.
+    {"resume-retry", 0, "retry 20\nretry 20\ntries 3\n", ""},
     // RESUME 100 from an error inside a GOSUB: line 30 never runs; the
     // GOSUB's frame stays on the stack.
     {"resume-line", 0, "at 100 with 1 frame\n", ""},

@@ -138,6 +138,19 @@ TEST(EventPrograms, ResumeNextGoesOnInsideTheRoutine) {
   EXPECT_EQ(r.output, "handled 5\nroutine goes on 1\nroutine goes on 2\nback with 0 frames\n");
 }
 
+// An event that comes with a trapped error is dispatched once the handler
+// has returned, and the timer goes on firing: 0.05 s apart, about ten events
+// in each half second after an error.
+TEST(EventPrograms, TimerKeepsFiringAfterTrappedErrors) {
+  ChildResult r = run_program("trap_events", {"timer-after-errors"}, {"SDL_AUDIODRIVER=dummy"}, 30);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  int counts[5] = {};
+  ASSERT_EQ(std::sscanf(r.output.c_str(), "%d %d %d %d %d", &counts[0], &counts[1], &counts[2], &counts[3], &counts[4]),
+            5)
+      << r.output;
+  for (int count : counts) EXPECT_GE(count, 3) << r.output;
+}
+
 class KeyEventWindow : public WindowTest {};
 
 TEST_F(KeyEventWindow, FunctionKeyRunsItsRoutineAndNeverReachesTheBuffer) {

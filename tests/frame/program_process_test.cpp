@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
+#include "platform/sleep.h"
 #include "tests/support/child_process.h"
+#include "tests/support/window_close.h"
 #include "tests/support/x_window.h"
 #include "tests/support/window_test.h"
 
@@ -96,6 +100,13 @@ TEST(ProgramProcess, AThreadThatCannotBeCreatedEndsWithANonZeroStatus) {
 
 class DialogWindow : public WindowTest {};
 
+// A child that has ended and waits to be reaped by the test.
+bool process_ended(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
 TEST_F(DialogWindow, TheDialogIsAWindowAnsweredFromTheKeyboard) {
   std::string log = temp_path("dialogs");
   ChildResult r = run_program("frame_probe", {"error"},
@@ -130,6 +141,48 @@ TEST_F(DialogWindow, ClosingTheProgramDuringADialogDoesNotHang) {
   shell("DISPLAY=" + server.display + " xdotool search --name 'Unhandled Error' 2>/dev/null", &remaining);
   EXPECT_EQ(remaining, "") << "the dialog window outlived the program";
   std::remove(log.c_str());
+}
+
+// A critical error's box gives up when the shutdown starts, however it
+// starts: the run ends as a critical error does (status 3) with its file
+// written, and the box's window goes with it.
+TEST_F(DialogWindow, ACriticalBoxGivesUpAtTheShutdown) {
+  for (const char* way : {"close", "ctrl-break", "sigterm", "sigint"}) {
+    SCOPED_TRACE(way);
+    std::string log = temp_path("dialogs"), data = temp_path("critical-data");
+    ChildResult r = run_program(
+        "files_exit_probe", {"critical", data},
+        {"DISPLAY=" + server.display, "BASICRT_DIALOG_ANSWERS=", "BASICRT_DIALOG_LOG=" + log}, 30,
+        [&](pid_t pid, const std::string&) {
+          ASSERT_FALSE(wait_for_window(server.display, "Critical Error #4").empty());
+          std::string way_text = way;
+          if (way_text == "sigterm" || way_text == "sigint") {
+            kill(pid, way_text == "sigterm" ? SIGTERM : SIGINT);
+            return;
+          }
+          std::string program = wait_for_window(server.display, "^Untitled$");
+          ASSERT_FALSE(program.empty());
+          // An event that reaches the window while it is still being set up
+          // may be lost: it is sent again until the program has ended.
+          for (int tries = 0; tries < 10 && !process_ended(pid); ++tries) {
+            if (way_text == "close") {
+              send_window_delete(server.display, program);
+            } else {
+              send_ctrl_break(server.display, program);
+            }
+            for (int i = 0; i < 20 && !process_ended(pid); ++i) platform_sleep_ms(100);
+          }
+        });
+    EXPECT_EQ(r.status, 3) << r.errors;
+    std::string written = read_file(data);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 100) << "the file was not written out";
+    EXPECT_EQ(read_file(log), "Critical Error #4\tOut of memory\tok\n");
+    std::string remaining;
+    shell(x("xdotool search --name 'Critical Error' 2>/dev/null"), &remaining);
+    EXPECT_EQ(remaining, "") << "the box outlived the program";
+    std::remove(log.c_str());
+    std::remove(data.c_str());
+  }
 }
 
 // An error while the program's screen is in full screen: the dialog gets the

@@ -35,7 +35,7 @@ TEST_F(KeyWindow, KeysPressedInTheWindowReachInkeyWithPcCodes) {
       {"a", "97"},          {"shift+a", "65"},    {"Escape", "27"},      {"Return", "13"},
       {"Up", "0,72"},       {"F1", "0,59"},       {"shift+F1", "0,84"},  {"ctrl+a", "1"},
       {"ctrl+Left", "0,115"}, {"alt+x", "0,45"},  {"KP_Home", "0,71"},   {"KP_Enter", "13"},
-      {"KP_Add", "43"},     {"KP_Divide", "47"},  {"Tab", "9"},          {"shift+Tab", "0,15"},
+      {"ctrl+Return", "10"}, {"KP_Add", "43"},     {"KP_Divide", "47"},  {"Tab", "9"},          {"shift+Tab", "0,15"},
       {"BackSpace", "8"},   {"Delete", "0,83"},   {"F12", "0,134"},      {"ctrl+bracketleft", "27"},
   };
   std::string keys_typed;

@@ -88,7 +88,10 @@ TEST_F(DrawTest, CommandsDrawAndMoveAsWritten) {
       {"X\x04\x10\x00", -1, 0, 0, 0, 20, 20, 5},    // not a string reference
       {"R=\x02\x10", -1, 0, 0, 0, 20, 20, 5},       // "=" cut short
       {"R=\x07\x10\x00", -1, 0, 0, 0, 20, 20, 5},   // an unknown type code
-      {"BM3000000000,0", -1, 0, 0, 0, 20, 20, 6},   // beyond the pen's range
+      {"BM3000000000,0", -1, 0, 0, 0, 3e9f, 0, 0},  // far beyond the 32-bit range
+      {"BM3000000000,0 BM10,10 R5", 10, 10, 15, 10, 15, 10, 0},  // and back
+      {"BM3000000000,10 M10,10", 79, 10, 10, 10, 10, 10, 0},     // a stroke from there
+      {"BM400000000000000000000000000000000000000,0", -1, 0, 0, 0, 20, 20, 6},  // beyond the cursor's range
       {"BM-5000,-5000 M60,70", 19, 0, 60, 70, 60, 70, 0},  // from far outside, clipped
   };
   for (const Case& c : cases) {

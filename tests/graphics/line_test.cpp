@@ -1,3 +1,5 @@
+#include <random>
+
 #include "graphics_fixture.h"
 #include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/line_drawing.h"
@@ -142,4 +144,119 @@ TEST_F(GraphicsTest, EndPointsHoldOnLargeImages) {
     ASSERT_GE(found, 0) << x;
     EXPECT_LE(std::fabs(found - exact), 0.5 + 1e-9) << x;
   }
+}
+
+namespace {
+
+// The lit cells of an 8-bit image along a line between whole pixel
+// coordinates of any size, against the true line: every row (or column) of
+// the major axis that the line crosses well inside the image holds exactly
+// one lit cell, within a pixel of the line (the clipped end is a whole
+// pixel, which tilts the stepped line by up to half a pixel); those it
+// misses hold none.
+::testing::AssertionResult follows_true_line(const ImageRecord* im, double x1, double y1, double x2, double y2) {
+  const bool x_major = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+  const int majors = x_major ? im->width : im->height, minors = x_major ? im->height : im->width;
+  const double a1 = x_major ? x1 : y1, a2 = x_major ? x2 : y2, b1 = x_major ? y1 : x1, b2 = x_major ? y2 : x2;
+  size_t lit_total = 0, cells = static_cast<size_t>(im->width) * im->height;
+  for (size_t i = 0; i < cells; ++i) lit_total += im->pixels[i] != 0;
+  size_t lit_seen = 0;
+  for (int m = 0; m < majors; ++m) {
+    std::vector<int> lit;
+    for (int n = 0; n < minors; ++n) {
+      const int x = x_major ? m : n, y = x_major ? n : m;
+      if (im->pixels[static_cast<size_t>(y) * im->width + x]) lit.push_back(n);
+    }
+    lit_seen += lit.size();
+    const bool on_line = m >= std::min(a1, a2) && m <= std::max(a1, a2);
+    const double exact = b1 + (m - a1) * (b2 - b1) / (a2 - a1);
+    if (!on_line || exact < -1.5 || exact > minors + 0.5) {
+      if (!lit.empty()) return ::testing::AssertionFailure() << "a cell lit off the line at " << m;
+    } else if (exact >= 0.5 && exact <= minors - 1.5) {
+      if (lit.size() != 1 || std::fabs(lit[0] - exact) > 1 + 1e-9)
+        return ::testing::AssertionFailure() << lit.size() << " cells at " << m << ", the line at " << exact;
+    } else if (lit.size() > 1 || (lit.size() == 1 && std::fabs(lit[0] - exact) > 1.5)) {
+      return ::testing::AssertionFailure() << "at the edge " << m << ", the line at " << exact;
+    }
+  }
+  if (lit_seen != lit_total) return ::testing::AssertionFailure() << "cells lit elsewhere";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Ends billions of pixels away: the line keeps its direction to the image.
+TEST_F(GraphicsTest, FarEndsKeepTheLinesDirection) {
+  struct Far {
+    float x1, y1, x2, y2;
+  } cases[] = {
+      {100, 100, 100 + 1e10f, 100 + 5e9f},  // leaves the image at (639, 369.5)
+      {100 + 1e10f, 100 + 5e9f, 100, 100},
+      {-1e10f, 240 - 5e9f, 1e10f, 240 + 5e9f},  // both ends far
+      {320, 0, 320 + 3e9f, 1e10f},              // steep
+      {600, 50, 600 - 4e10f, 50 + 1e10f},
+      {-3e9f, 10, 3e9f, 470},                   // nearly level across the whole image
+  };
+  ImageRecord* im = image(640, 480, 256);
+  for (const Far& f : cases) {
+    memset(im->pixels, 0, 640 * 480);
+    line_statement(f.x1, f.y1, f.x2, f.y2, 1, 0, 0, FIRST | LINE_COLOUR);
+    EXPECT_TRUE(follows_true_line(im, f.x1, f.y1, f.x2, f.y2)) << f.x1 << "," << f.y1 << " " << f.x2 << "," << f.y2;
+  }
+  memset(im->pixels, 0, 640 * 480);
+  line_statement(100, 100, 100 + 1e10f, 100 + 5e9f, 1, 0, 0, FIRST | LINE_COLOUR);
+  EXPECT_EQ(im->pixels[369 * 640 + 639] + im->pixels[370 * 640 + 639], 1);  // the line is at 369.5 there
+  EXPECT_EQ(im->pixels[479 * 640 + 479], 0);
+  // A dashed line from far away keeps its pattern's phase.
+  memset(im->pixels, 0, 640 * 480);
+  line_statement(-3e9f, 5, 639, 5, 1, 0, 0xFF00, FIRST | LINE_COLOUR | STYLE);
+  const RefRect whole{0, 0, 639, 479};
+  memset(im->pixels, 0, 640 * 480);
+  EXPECT_TRUE(same_as_reference([&] { line_statement(-3e9f, 5, 639, 5, 1, 0, 0xFF00, FIRST | LINE_COLOUR | STYLE); },
+                                ref_line(-3000000000LL, 5, 639, 5, whole, 0xFF00), 1));
+}
+
+// On a large image, random lines keep the single-precision pixels wherever
+// that carry ends on the line's end point, and are carried in double
+// precision, ends held, where it would miss.
+TEST_F(GraphicsTest, LargeImagesKeepSinglePrecisionPixelsWhereTheyLand) {
+  constexpr int W = 5900, H = 4300;
+  ImageRecord* im = image(W, H, 256);
+  const RefRect whole{0, 0, W - 1, H - 1};
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> xs(0, W - 1), ys(0, H - 1);
+  int kept = 0, mended = 0;
+  for (int n = 0; n < 300; ++n) {
+    const int x1 = xs(random), y1 = ys(random), x2 = xs(random), y2 = ys(random);
+    const std::vector<RefPoint> ref = ref_line(x1, y1, x2, y2, whole);
+    bool lands = !ref.empty() && ref.back().x == x2 && ref.back().y == y2;
+    for (const RefPoint& p : ref) lands = lands && whole.contains(p.x, p.y);
+    line_pixels(x1, y1, x2, y2, 1);
+    const bool x_major = std::abs(x2 - x1) > std::abs(y2 - y1);
+    const int steps = x_major ? std::abs(x2 - x1) : std::abs(y2 - y1);
+    const int dir = x_major ? (x2 >= x1 ? 1 : -1) : (y2 >= y1 ? 1 : -1);
+    int wrong = 0;
+    for (int i = 0; i <= steps; ++i) {
+      const int major = (x_major ? x1 : y1) + i * dir;
+      const double exact = (x_major ? y1 : x1) +
+                           (steps == 0 ? 0.0 : static_cast<double>(i) * ((x_major ? y2 - y1 : x2 - x1)) / steps);
+      int found = -1, count = 0;
+      for (int m = static_cast<int>(exact) - 3; m <= static_cast<int>(exact) + 3; ++m) {
+        if (m < 0 || m >= (x_major ? H : W)) continue;
+        const size_t at = x_major ? static_cast<size_t>(m) * W + major : static_cast<size_t>(major) * W + m;
+        if (im->pixels[at]) {
+          found = m;
+          ++count;
+        }
+      }
+      const int64_t expected = x_major ? ref[static_cast<size_t>(i)].y : ref[static_cast<size_t>(i)].x;
+      if (count != 1 || (lands ? found != expected : std::fabs(found - exact) > 0.5 + 1e-9)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") lands " << lands;
+    (lands ? kept : mended) += 1;
+    line_pixels(x1, y1, x2, y2, 0);
+  }
+  EXPECT_EQ(painted(im), 0u);
+  EXPECT_GT(mended, 0);  // the sample holds lines of both kinds
+  EXPECT_GT(kept, 0);
 }

@@ -2,8 +2,10 @@
 // (in a real window, compared pixel for pixel), the error cases, targets
 // that a shell would read as commands, and state files that are not ours.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -20,6 +22,13 @@ std::string program_folder() {
 }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A process that has ended but is not yet reaped by whoever adopted it.
+bool process_is_zombie(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
 
 struct ChainRun {
   ChildResult first;
@@ -128,6 +137,15 @@ TEST(ChainProcess, StateFilesOnlyByTheTagAndNeverTrusted) {
   ReceiveRun missing = run_second("x (unique-tag:=/@*$+-)chain501.tmp");
   EXPECT_EQ(missing.dialogs, "Unhandled Error #53\tLine:5\\nFile not found\\nContinue?\tyes\n");
   EXPECT_EQ(missing.result.output.find("common 0 0 []\ncommand [x]\n"), 0u) << missing.result.output;
+
+  // A named pipe with nobody at the other end is refused at once.
+  std::string pipe = program_folder() + "/chain502.tmp";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ReceiveRun fifo = run_second("(unique-tag:=/@*$+-)chain502.tmp");
+  EXPECT_EQ(fifo.result.status, 0) << fifo.result.errors;
+  EXPECT_EQ(fifo.dialogs, "Unhandled Error #75\tLine:5\\nPath/File access error\\nContinue?\tyes\n");
+  EXPECT_EQ(fifo.result.output.find("common 0 0 []\ncommand []\n"), 0u) << fifo.result.output;
+  std::remove(pipe.c_str());
 }
 
 class ChainWindow : public WindowTest {};
@@ -171,5 +189,33 @@ TEST_F(ChainWindow, ChainedProgramShowsTheSameScreen) {
   // Not a blank window: the drawing and the changed palette entry (PALETTE 1) are there.
   EXPECT_NE(before.rgb.find(std::string("\x82\x20\xC3", 3)), std::string::npos);
   EXPECT_NE(r.output.find("command [wait]\n"), std::string::npos) << r.output;
+}
+}  // namespace
+
+// The chained program starts with the signals of a fresh process, not with
+// those its parent's program thread blocks: SIGTERM and SIGINT end it.
+namespace {
+TEST(ChainProcess, ChainedProgramEndsOnTerminationSignals) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    pid_t chained = 0;
+    bool ended = false;
+    ChildResult r = run_program("chain_first", {"go", "prog_chain_second", "wait"}, {}, 60,
+                                [&](pid_t, const std::string& out) {
+                                  ASSERT_TRUE(wait_for_text(out, "ready"));
+                                  std::string text = read_file(out);
+                                  size_t at = text.find("pid ");
+                                  ASSERT_NE(at, std::string::npos) << text;
+                                  chained = static_cast<pid_t>(std::stoi(text.substr(at + 4)));
+                                  kill(chained, sig);
+                                  for (int i = 0; i < 250 && !ended; ++i) {
+                                    ended = kill(chained, 0) != 0 || process_is_zombie(chained);
+                                    if (!ended) platform_sleep_ms(20);
+                                  }
+                                });
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(ended) << "the chained program ignored the signal";
+    if (chained > 0 && !ended) kill(chained, SIGKILL);
+  }
 }
 }  // namespace

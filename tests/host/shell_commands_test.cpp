@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -255,4 +259,77 @@ TEST_F(ShellWindow, CommandsRunWithTheWindowOutOfFullScreen) {
   EXPECT_EQ(read_file(during), "ran\n");
   EXPECT_EQ(width(after), 1280) << after;
   std::remove(during.c_str());
+}
+
+// Commands started from the program thread (which blocks the signals the
+// runtime handles, in a process that ignores SIGPIPE) start with every
+// signal at its default: a pipe's writer ends quietly when its reader is
+// gone, and a command that the shell replaces with exec ends on SIGTERM
+// and SIGINT.
+namespace {
+pid_t pid_in_file(const std::string& path) {
+  for (int i = 0; i < 400; ++i) {
+    std::string text = read_file(path);
+    if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stoi(text));
+    platform_sleep_ms(25);
+  }
+  return 0;
+}
+
+// Whether a process group is gone within about five seconds.
+bool group_ends(pid_t group) {
+  for (int i = 0; i < 250; ++i) {
+    if (kill(-group, 0) != 0 && errno == ESRCH) return true;
+    platform_sleep_ms(20);
+  }
+  return false;
+}
+}  // namespace
+
+TEST(ShellProgram, CommandsStartWithDefaultSignals) {
+  ChildResult piped = run_program("shell_probe", {"run", "yes | head -n 1"}, {});
+  EXPECT_EQ(piped.status, 0) << piped.errors;
+  EXPECT_EQ(piped.output, "y\ncode 0\n");
+  EXPECT_EQ(piped.errors, "") << "the pipe's writer saw its broken pipe as an error";
+
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::string pid_file = temp_path("shell-pid");
+    pid_t command = 0;
+    ChildResult r = run_program("shell_probe", {"run", "echo $$ > " + pid_file + "; exec sleep 20"}, {}, 40,
+                                [&](pid_t, const std::string&) {
+                                  command = pid_in_file(pid_file);
+                                  ASSERT_GT(command, 0);
+                                  kill(command, sig);
+                                });
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output, "code " + std::to_string(128 + sig) + "\n");
+    std::remove(pid_file.c_str());
+  }
+}
+
+// SIGTERM or SIGINT to the program while SHELL waits ends the wait and the
+// command (with everything it started) and then the run, with status 0.
+TEST(ShellProgram, TerminationSignalsEndTheWaitAndTheCommand) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::string pid_file = temp_path("shell-pid");
+    pid_t command = 0;
+    auto started = std::chrono::steady_clock::now();
+    ChildResult r = run_program("shell_probe", {"run", "echo $$ > " + pid_file + "; sleep 20; echo late"}, {}, 40,
+                                [&](pid_t program, const std::string&) {
+                                  command = pid_in_file(pid_file);
+                                  ASSERT_GT(command, 0);
+                                  kill(program, sig);
+                                });
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output, "") << "the program went on after the command";
+    EXPECT_LT(seconds, 15) << "the run waited for the command to end by itself";
+    if (command > 0) {
+      EXPECT_TRUE(group_ends(command)) << "the command outlived the program";
+      kill(-command, SIGKILL);
+    }
+    std::remove(pid_file.c_str());
+  }
 }

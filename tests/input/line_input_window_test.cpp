@@ -87,6 +87,17 @@ TEST_F(EditorWindow, TypedKeysStoreTheirValuesAndRefusedKeysLeaveNoTrace) {
   expect_values(type_rounds("text", rounds), rounds);
 }
 
+// A function key with a KEY text types the text; Ctrl+Enter gives
+// character 10, which INPUT ignores, and does not end the line.
+TEST_F(EditorWindow, SoftKeysTypeTheirTextAndCtrlEnterDoesNotEndTheLine) {
+  std::vector<Round> rounds = {
+      {"$", "F1 Return", "[soft]"},
+      {"$", "a F2 b F3 Return", "[atwob]"},
+      {"$", "a ctrl+Return b Return", "[ab]"},
+  };
+  expect_values(type_rounds("softkeys", rounds), rounds);
+}
+
 TEST_F(EditorWindow, RandomizeAsksForItsSeed) {
   ChildResult r = type_rounds("text", {{"R", "1 Return", ""}});
   EXPECT_EQ(r.status, 0) << r.errors;

@@ -1,7 +1,7 @@
 // The program that chain_first hands over to: it reports the COMMON values
 // it received, its command line, its folder and whether the state file
 // named on its command line is gone. With the command line
-// "wait" it names its window and waits for a key (so that a test can look
+// "wait" it names its window, reports its process id and waits for a key (so that a test can look
 // at the screen it took over); with "bench" it reports the clock at its
 // first statement (and how long after start-up's whole-second wait) and ends.
 #include <time.h>
@@ -68,6 +68,7 @@ void chain_second() {
   if (BASIC_CONDITION(65, !state_file.empty())) BASIC_STATEMENT(66, say(access(state_file.c_str(), F_OK) == 0 ? "state left" : "state gone"));
   if (BASIC_CONDITION(70, text_of(command_line) == "wait")) {
     BASIC_STATEMENT(80, set_window_title(literal("Chain Second")));
+    BASIC_STATEMENT(85, say("pid " + std::to_string(getpid())));
     BASIC_STATEMENT(90, say("ready"));
     BASIC_STATEMENT(100, string_assign(key, input_chars(1, 0, false)));
   }

@@ -4,6 +4,9 @@
 // is one INPUT's variable list, one letter per variable: i 16-bit integer,
 // l 32-bit, q 64-bit, s SINGLE, d DOUBLE, $ string, f a fixed-length
 // string of 3, L the string of LINE INPUT; R is RANDOMIZE without a seed.
+// The screen "softkeys" is the text screen with KEY 1, "soft" and KEY 2,
+// "two" defined. The screen "console" builds a console program whose INPUT reads standard
+// input; it ends once the rounds are done.
 // Before each INPUT it writes "round N" on standard output, after it the
 // values stored. It first writes the text cell's size in pixels.
 #include <basicrt.h>
@@ -100,7 +103,14 @@ void probe_program() {
   for (auto& s : strings) s = string_new(0, false);
   const char* screen = argument_count > 1 ? arguments[1] : "text";
   BASIC_STATEMENT(1, set_window_title(literal("Editor Probe")));
-  if (std::strcmp(screen, "palette") == 0) {
+  bool console = std::strcmp(screen, "console") == 0;
+  if (std::strcmp(screen, "softkeys") == 0) {
+    BASIC_STATEMENT(2, key_define(1, literal("soft")));
+    BASIC_STATEMENT(2, key_define(2, literal("two")));
+  }
+  if (console) {
+    BASIC_STATEMENT(2, select_dest(-static_cast<ImageHandle>(console_index)));
+  } else if (std::strcmp(screen, "palette") == 0) {
     BASIC_STATEMENT(2, screen_select(12, 0, 0, 0, 0, 1));
   } else if (std::strcmp(screen, "truetype") == 0) {
     BASIC_STATEMENT(3, page = new_image(400, 120, 32, true));
@@ -128,6 +138,10 @@ void probe_program() {
     BASIC_STATEMENT(17, report(kinds, count));
   }
   say("done");
+  if (console) {
+    end_requested.store(1);
+    program_thread_finish();
+  }
   for (;;) BASIC_STATEMENT(20, sleep_statement(0, false));
 }
 }  // namespace
@@ -135,5 +149,6 @@ void probe_program() {
 int main(int argc, char** argv) {
   argument_count = argc;
   arguments = argv;
+  console_program = argc > 1 && std::strcmp(argv[1], "console") == 0 ? 1 : 0;
   return runtime_main(argc, argv, probe_program);
 }

@@ -3,7 +3,9 @@
 // With the argument "fullscreen" it goes full screen, runs the command given
 // as its second argument (which sees the window as it is meanwhile) and
 // waits for a key; "fullscreen-manual" does the same with manual display,
-// where no frame is drawn to take the window out of full screen.
+// where no frame is drawn to take the window out of full screen. With "run"
+// it runs the command given as its second argument with the SHELL function
+// and reports its exit code.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +27,12 @@ void say(const char* text) {
 void probe_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
+  if (scenario == "run") {
+    BASIC_STATEMENT(1, code = shell_function(string_from_literal(command.data(), static_cast<int32_t>(command.size()))));
+    BASIC_STATEMENT(2, std::printf("code %lld\n", static_cast<long long>(code)));
+    end_requested.store(1);
+    program_thread_finish();
+  }
   if (scenario == "fullscreen" || scenario == "fullscreen-manual") {
     key = string_new(0, false);
     BASIC_STATEMENT(1, set_window_title(literal("Shell Probe")));

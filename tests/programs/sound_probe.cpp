@@ -34,6 +34,18 @@ void say_value(const char* what, double value) {
 
 BasicString* text(const char* s) { return string_from_literal(s, static_cast<int32_t>(std::strlen(s))); }
 
+// The most memory the process has held resident, in KB.
+double peak_resident_kb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  double kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+  std::fclose(status);
+  return kb;
+}
+
 // One value of the raw test pattern: a slow ramp that never repeats within
 // the run, so a lost or repeated block shows in the capture.
 double raw_value(int i) { return ((i * 7) % 30011) / 30011.0 - 0.5; }
@@ -84,6 +96,17 @@ void probe_program() {
     BASIC_STATEMENT(305, say_value("ring", raw_size));
     while (raw_queued_seconds() > 0) BASIC_STATEMENT(310, SDL_Delay(20));
     BASIC_STATEMENT(320, SDL_Delay(300));
+  }
+  if (scenario == "rate") {
+    BASIC_STATEMENT(490, say_value("rate", sample_rate_query()));
+  } else if (scenario == "long") {
+    // One tone (frequency, ticks), then a tick of silence that waits for it.
+    BASIC_STATEMENT(500, sound_statement(std::atof(argument(2)), std::atof(argument(3))));
+    BASIC_STATEMENT(510, sound_statement(0, 1));
+  } else if (scenario == "open") {
+    // A sound file (path, options): its handle and the memory it took.
+    BASIC_STATEMENT(530, say_value("handle", sound_open(text(argument(2)), text(argument(3)), true)));
+    BASIC_STATEMENT(540, say_value("peak_kb", peak_resident_kb()));
   }
   if (scenario == "files") {
     const std::string dir = argument(2);

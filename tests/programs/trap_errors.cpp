@@ -35,7 +35,7 @@ void handler_resume_next() {
 }
 
 // 10 ON ERROR GOTO 900
-// 20 ERROR 5
+// 20 ERROR 5: ERROR 6
 // 30 PRINT "after"
 // 40 SYSTEM
 void resume_next_program() {
@@ -45,6 +45,7 @@ void resume_next_program() {
   BASIC_STATEMENT(10, on_error_goto(handler_resume_next));
   BASIC_LINE_NUMBER(20);
   BASIC_STATEMENT(20, raise_error(5));
+  BASIC_STATEMENT(20, raise_error(6));
   BASIC_LINE_NUMBER(30);
   BASIC_STATEMENT(30, say("after"));
   BASIC_STATEMENT(40, system_statement());
@@ -60,10 +61,14 @@ void unnumbered_program() {
   BASIC_STATEMENT(4, system_statement());
 }
 
-// 900 RESUME
+// 900 PRINT "retry"; ERL
+// 910 RESUME
 void handler_retry() {
   uint32_t statement_mark = temp_count;
-  BASIC_RESUME(900);
+  BASIC_LINE_NUMBER(900);
+  BASIC_STATEMENT(900, std::printf("retry %g\n", basic_erl()));
+  BASIC_LINE_NUMBER(910);
+  BASIC_RESUME(910);
 }
 
 // 10 ON ERROR GOTO 900
@@ -72,8 +77,11 @@ void handler_retry() {
 void resume_retry_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
+  BASIC_LINE_NUMBER(10);
   BASIC_STATEMENT(10, on_error_goto(handler_retry));
+  BASIC_LINE_NUMBER(20);
   BASIC_STATEMENT(20, count += 1; if (count < 3) raise_error(6));
+  BASIC_LINE_NUMBER(30);
   BASIC_STATEMENT(30, std::printf("tries %d\n", count));
   BASIC_STATEMENT(40, system_statement());
 }

@@ -186,6 +186,47 @@ line_30:
   BASIC_STATEMENT(50, system_statement());
 }
 
+// 700 F = F + 1
+// 710 RETURN
+void tick_routine() {
+  uint32_t statement_mark = temp_count;
+  int32_t return_point = 0;
+  BASIC_STATEMENT(700, fires += 1);
+  BASIC_STATEMENT(710, return_point = gosub_return());
+  if (return_point == RETURN_TO_EVENT) return;
+}
+
+// 950 RESUME NEXT
+void quiet_handler() {
+  uint32_t statement_mark = temp_count;
+  BASIC_RESUME_NEXT(950);
+}
+
+// A timer whose event waits while an error is handled keeps firing.
+//  10 ON ERROR GOTO 950: ON TIMER(.05) GOSUB 700: TIMER ON
+//  20 FOR R = 1 TO 5
+//  30   SLEEP .1: ERROR 5   ' the timer's event comes with the error
+//  40   G = F: A = TIMER(.001)
+//  50   WHILE TIMER(.001) - A < .5: WEND
+//  60   PRINT F - G;
+//  70 NEXT
+void timer_after_errors_program() {
+  program_prologue();
+  uint32_t statement_mark = temp_count;
+  int32_t round = 0, before = 0;
+  BASIC_STATEMENT(10, on_error_goto(quiet_handler));
+  BASIC_STATEMENT(10, on_timer_gosub(0, 0.05, tick_routine));
+  BASIC_STATEMENT(10, timer_switch(0, EVENT_ON));
+  for (round = 1; round <= 5; ++round) {
+    BASIC_STATEMENT(30, SDL_Delay(100); raise_error(5));
+    BASIC_STATEMENT(40, before = fires; armed_at = now());
+    while (BASIC_CONDITION(50, now() - armed_at < 0.5)) BASIC_NOTHING_REPEAT(50);
+    BASIC_STATEMENT(60, std::printf("%d ", fires - before));
+  }
+  BASIC_STATEMENT(80, say(""));
+  BASIC_STATEMENT(90, system_statement());
+}
+
 struct Program {
   const char* name;
   ProgramEntry entry;
@@ -196,6 +237,7 @@ const Program PROGRAMS[] = {
     {"resume-from-routine", resume_from_routine_program},
     {"resume-next-in-routine", resume_next_in_routine_program},
     {"key", key_program},
+    {"timer-after-errors", timer_after_errors_program},
 };
 }  // namespace
 

@@ -189,20 +189,43 @@ TEST_F(PlayTest, BadMusicIsErrorFiveAndQueuesNothing) {
   EXPECT_EQ(music_length, 4);
 }
 
-TEST_F(PlayTest, WhatOneStatementRendersIsBounded) {
-  // Each P1 at T32 is 7.5 s; a hundred of them would be over 60 MB.
-  std::string pauses = "T32";
-  for (int i = 0; i < 100; ++i) pauses += "P1";
-  play_statement(text(pauses));
-  EXPECT_EQ(take_error(), 5u);
-  // A long string of short notes renders, within the bound.
+TEST_F(PlayTest, MusicOfAnyLengthIsQueued) {
+  auto whole_pauses = [](int n) {
+    std::string s = "T32 L1";  // 7.5 s each
+    for (int i = 0; i < n; ++i) s += "P1";
+    return s;
+  };
+  struct Case {
+    std::string music;
+    uint32_t error;
+    int parts;       // queue items
+    double seconds;  // the whole music's length
+  } cases[] = {
+      // Over ten minutes: synthesised as it plays.
+      {whole_pauses(81) + "C", 0, 1, 82 * 7.5},
+      // Over an hour: two parts, one after the other.
+      {whole_pauses(520), 0, 2, 520 * 7.5},
+      // Over a day is refused, a note or a pause beyond it.
+      {whole_pauses(11520) + "P1", 5, 0, 0},
+      {whole_pauses(11520) + "C", 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    play_queue_reset();
+    play_statement(text(c.music));
+    EXPECT_EQ(take_error(), c.error);
+    ASSERT_EQ(queued_items(), c.parts);
+    int64_t bytes = 0;
+    for (int back = 1; back <= c.parts; ++back) {
+      int32_t p = play_queue_write.load() - back;
+      if (p < 0) p += PLAY_QUEUE_SIZE;
+      bytes += slot_for_handle(play_queue[p])->chunk->alen;
+    }
+    EXPECT_NEAR(bytes / 88200.0, c.seconds, 0.1) << c.parts;
+  }
+  // A long string of short notes.
   std::string notes = "T255 L64";
   while (notes.size() < 100000) notes += "CDEFGAB";
   play_statement(text(notes));
-  EXPECT_EQ(take_error(), 5u);  // 14,286 notes of 15 ms: over ten minutes
-  std::string shorter = "T255 L64";
-  for (int i = 0; i < 4000; ++i) shorter += "C";
-  play_statement(text(shorter));
   EXPECT_EQ(take_error(), 0u);
 }
 
@@ -252,7 +275,7 @@ TEST_F(SoundTest, SoundStatementChecksAndBoundsItsTone) {
   } cases[] = {
       {36, 1, 5, 0},     {32768, 1, 5, 0}, {440, -1, 5, 0},  {440, 65536, 5, 0},
       {NAN, 1, 5, 0},    {440, NAN, 5, 0}, {440, 0, 0, 0},   {0, 18.2, 0, 1},
-      {37, 1, 0, 1},     {32767, 1, 0, 1}, {440, 65535, 5, 0},  // an hour: over the bound
+      {37, 1, 0, 1},     {32767, 1, 0, 1}, {440, 65535, 0, 1},  {0, 65535, 0, 1}, {440, 10921, 0, 1},
   };
   for (const Case& c : cases) {
     play_queue_reset();

@@ -101,6 +101,13 @@ TEST(RawSamples, PushedFasterThanPlayedAllArriveInOrder) {
   for (size_t i = start + frames; i < c.left.size(); ++i) ASSERT_EQ(c.left[i], 0) << i;
 }
 
+TEST(RawSamples, TheOutputRateIsKnownThroughThePublicHeader) {
+  // The probe includes nothing of the runtime but the public header.
+  ChildResult r = run_program("sound_probe", {"rate"}, {"SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(values(r.output)["rate"], 22050) << r.output;
+}
+
 TEST(NoDevice, SoundStatementsAreSilentAndTheProgramGoesOn) {
   ChildResult r = run_program("sound_probe", {"no-device"}, {"SDL_AUDIODRIVER=no-such-driver"});
   EXPECT_EQ(r.status, 0);

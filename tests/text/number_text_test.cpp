@@ -315,7 +315,37 @@ TEST_F(NumberText, PowerAndOperators) {
   swap_8(&c, &d);
   EXPECT_EQ(c, 9);
   EXPECT_EQ(d, -1);
+  // Two INTEGERs beside a third: only the two change.
+  int16_t integers[3] = {1, 2, 3};
+  swap_16(&integers[0], &integers[1]);
+  EXPECT_EQ(integers[0], 2);
+  EXPECT_EQ(integers[1], 1);
+  EXPECT_EQ(integers[2], 3);
+  double e = 0.1, f = 1e300;
+  swap_64(&e, &f);
+  EXPECT_EQ(e, 1e300);
+  EXPECT_EQ(f, 0.1);
+  long double g = 1.0L / 3, h = -2;
+  swap_extended(&g, &h);
+  EXPECT_EQ(g, -2);
+  EXPECT_EQ(h, 1.0L / 3);
 }
+
+// Each SWAP form takes variables of its own width only.
+template <typename T>
+constexpr bool swaps_8 = requires(T* p) { swap_8(p, p); };
+template <typename T>
+constexpr bool swaps_16 = requires(T* p) { swap_16(p, p); };
+template <typename T>
+constexpr bool swaps_32 = requires(T* p) { swap_32(p, p); };
+template <typename T>
+constexpr bool swaps_64 = requires(T* p) { swap_64(p, p); };
+static_assert(swaps_8<int8_t> && swaps_8<uint8_t> && !swaps_8<int16_t> && !swaps_8<int32_t>);
+static_assert(swaps_16<int16_t> && swaps_16<uint16_t> && !swaps_16<int32_t> && !swaps_16<int8_t>);
+static_assert(swaps_32<int32_t> && swaps_32<uint32_t> && swaps_32<float> && !swaps_32<int16_t> &&
+              !swaps_32<int64_t> && !swaps_32<double>);
+static_assert(swaps_64<int64_t> && swaps_64<uint64_t> && swaps_64<double> && !swaps_64<int32_t> &&
+              !swaps_64<float> && !swaps_64<long double>);
 
 // MOD by zero is the critical "Division by zero": its box, then the process
 // ends with the critical-error status.

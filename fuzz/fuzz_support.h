@@ -1,0 +1,34 @@
+// What the fuzz targets share: a check that stops the run, the pending BASIC
+// error read and cleared between inputs, and values taken from the input.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/frame/errors.h"
+#include "runtime/frame/frame_state.h"
+
+// A broken invariant ends the run, so that libFuzzer keeps the input.
+inline void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The error an operation raised (0: none).
+inline uint32_t pending() { return error_state.error_number.load(std::memory_order_relaxed); }
+
+// Forgets the pending error, so that the next operation runs.
+inline void clear_error() {
+  error_state.error_number.store(0, std::memory_order_relaxed);
+  event_pending.store(0, std::memory_order_relaxed);
+}
+
+// The next sizeof(T) bytes of the input (zeros past its end), consumed.
+template <typename T>
+T take(const uint8_t*& data, size_t& size) {
+  T v{};
+  size_t n = size < sizeof v ? size : sizeof v;
+  std::memcpy(&v, data, n);
+  data += n;
+  size -= n;
+  return v;
+}

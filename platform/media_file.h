@@ -1,0 +1,11 @@
+// Opening a picture or sound file that a statement reads whole.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Opens path for reading when it is a regular file; anything else (a named
+// pipe, a device, a folder) is refused without waiting for a writer. The
+// stream reads in the normal blocking way; *size receives the file's length.
+// Null when the file cannot be opened or is not a regular file.
+std::FILE* platform_open_media_file(const std::string& path, int64_t* size);
