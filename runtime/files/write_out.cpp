@@ -81,7 +81,9 @@ void close_files_at_end(bool dialog) {
   std::vector<int32_t> failed;
   close_all_files(&failed);
   if (failed.empty()) return;
-  exit_code.store(EXIT_WRITE_FAILED, RELAXED);
+  // A run that ends with a status of its own (a critical error) keeps it.
+  int64_t status = exit_code.load(RELAXED);
+  if (status == 0 || status == EXIT_DIALOG_UNANSWERED) exit_code.store(EXIT_WRITE_FAILED, RELAXED);
   const char* message = error_message(ERR_ACCESS);
   std::string text = message;
   for (int32_t number : failed) text += "\nText written to file #" + std::to_string(number) + " could not be saved.";
