@@ -15,9 +15,18 @@ struct PlatformFileId {
 
 // Opens a path of this system. A directory is refused (-EISDIR). Writes beyond
 // the process's file-size limit fail with -EFBIG instead of ending the process.
+// A named pipe is opened without blocking: the open waits for the other end
+// (a writer that has written or gone, or a reader) in short steps, and so do
+// later reads and writes; each such wait gives up (-EINTR) once the test set
+// by platform_file_wait_test answers true.
 int platform_file_open(const char* path, bool read, bool write, bool create, bool truncate);
+void platform_file_wait_test(bool (*abandon)());
+// Whether the handle is a pipe or another file without positions (reads and
+// writes then ignore the offset).
+bool platform_file_is_stream(int handle);
 int platform_file_close(int handle);
-// Reads up to count bytes at offset; fewer only at the end of the file.
+// Reads up to count bytes at offset; fewer only at the end of the file (on a
+// pipe: whatever has arrived, waiting for at least one byte or the end).
 int64_t platform_file_read_at(int handle, uint64_t offset, void* buffer, size_t count);
 // Writes all count bytes at offset, or fails; the bytes written before a
 // failure are reported through *written.

@@ -14,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "runtime/files/com_options.h"
 #include "runtime/files/stream_table.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/frame_state.h"
 
 namespace {
@@ -197,6 +198,8 @@ int32_t device_open(const uint8_t* name, size_t length, uint32_t access, uint32_
   ComOptions options;
   ComNameKind kind = parse_com_name(name, length, &options);
   if (kind == COM_MALFORMED) return DEVICE_BAD_NAME;
+  // Waits on named pipes give up when the program must stop.
+  platform_file_wait_test(stop_seen);
   // Another open of the file must see what earlier writers have written.
   for (size_t i = 0; i < stream_table.size(); ++i) {
     if (stream_table[i].in_use) device_flush(static_cast<int32_t>(i));
@@ -367,6 +370,7 @@ int32_t device_write(int32_t stream, int64_t offset, const uint8_t* data, int64_
     std::memcpy(s.buffer + s.buffer_fill, data, n);
     s.buffer_fill += static_cast<uint32_t>(n);
     s.position += n;
+    write_out_note_pending();
     return 0;
   }
   int32_t flushed = device_flush(stream);
@@ -383,6 +387,13 @@ int64_t device_bytes_read() { return bytes_read_last; }
 
 int32_t device_at_end(int32_t stream) {
   if (!valid(stream)) return DEVICE_NOT_OPEN;
+  StreamRecord& s = record(stream);
+  if (s.buffer_state == BUFFER_READ && s.buffer_index < s.buffer_fill) return 0;
+  // A pipe has no size: its end is where a read finds nothing more.
+  if (!stream_is_serial(s) && s.can_read && platform_file_is_stream(handle(stream))) {
+    int64_t n = refill(stream);
+    return n < 0 ? static_cast<int32_t>(n) : n == 0 ? 1 : 0;
+  }
   int64_t size = device_size(stream);
   if (size < 0) return static_cast<int32_t>(size);
   return record(stream).position >= static_cast<uint64_t>(size) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "runtime/files/device_layer.h"
 #include "runtime/files/net_streams.h"
 #include "runtime/files/stream_table.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/errors.h"
 #include "runtime/text/basic_string.h"
 
@@ -221,20 +222,20 @@ void file_close(int32_t number, bool number_given) {
   }
 }
 
-void close_all_files() {
+void close_all_files(std::vector<int32_t>* failed) {
   if (net_stream_calls != nullptr) net_stream_calls->close_all();
   for (size_t n = 1; n < file_numbers.size(); ++n) {
     int32_t stream = file_numbers[n];
     if (stream < 0) continue;
     file_numbers[n] = -1;
-    device_close(stream);
+    if (device_close(stream) != 0 && failed != nullptr) failed->push_back(static_cast<int32_t>(n));
   }
 }
 
 void close_files_at_abort() {
   // Another thread may be in the middle of a file statement: leave it alone.
   if (std::this_thread::get_id() != files_thread) return;
-  close_all_files();
+  close_files_at_end(false);
 }
 
 int32_t free_file_number() {

@@ -3,6 +3,7 @@
 // Every statement does nothing (a function gives 0) while an error is pending.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct BasicString;
 
@@ -19,10 +20,12 @@ void file_open_classic(BasicString* mode_text, int32_t number, BasicString* name
 // CLOSE [#number]: without a number every TCP/IP stream and every file.
 void file_close(int32_t number, bool number_given);
 // Closes every file with its buffers written, whatever is pending: for the
-// exit paths of the program.
-void close_all_files();
+// exit paths of the program. The numbers of files whose text could not all
+// be written go to `failed` (when given); runtime/files/write_out.h reports them.
+void close_all_files(std::vector<int32_t>* failed = nullptr);
 // The same from a path that ends the process at once (a critical error): only
 // on the thread that uses the files, since another may be inside a statement.
+// A write that fails is reported on standard error.
 void close_files_at_abort();
 int32_t free_file_number();
 int64_t file_lof(int32_t number);

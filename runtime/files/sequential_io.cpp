@@ -1,8 +1,8 @@
 // Text through the sequential reader and writer of the device layer.
 #include "runtime/files/sequential_io.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "runtime/files/device_layer.h"
 #include "runtime/files/field_reader.h"
@@ -41,6 +41,40 @@ uint32_t line_end_index(const uint8_t* bytes, uint32_t count) {
   }
   while (i < count && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != 26) ++i;
   return i;
+}
+
+// The bytes of a line that runs past the read-ahead. Its storage is kept
+// between statements unless a very long line made it large; growth that the
+// memory cannot give is reported to the statement, never thrown.
+struct LongLine {
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;
+};
+LongLine longer;
+
+void long_line_free() {
+  std::free(longer.bytes);
+  longer = LongLine{};
+}
+
+void long_line_reset() {
+  if (longer.capacity > LONG_LINE_KEPT) long_line_free();
+  longer.size = 0;
+}
+
+bool long_line_append(const uint8_t* bytes, size_t count) {
+  if (longer.size + count > longer.capacity) {
+    size_t capacity = longer.capacity < 4096 ? 4096 : longer.capacity;
+    while (capacity < longer.size + count) capacity *= 2;
+    auto* grown = static_cast<uint8_t*>(std::realloc(longer.bytes, capacity));
+    if (grown == nullptr) return false;
+    longer.bytes = grown;
+    longer.capacity = capacity;
+  }
+  std::memcpy(longer.bytes + longer.size, bytes, count);
+  longer.size += count;
+  return true;
 }
 
 bool no_net_layer() {
@@ -188,11 +222,7 @@ void file_line_input(int32_t number, BasicString* variable) {
   }
   int32_t stream = reading_stream(number);
   if (stream < 0) return;
-  // Only for a line that runs past the read-ahead; kept between calls, unless
-  // a very long line made it large.
-  static std::string longer;
-  if (longer.capacity() > LONG_LINE_KEPT) std::string().swap(longer);
-  longer.clear();
+  long_line_reset();
   bool started = false;
   int32_t end = -1;
   const uint8_t* line = nullptr;
@@ -222,20 +252,21 @@ void file_line_input(int32_t number, BasicString* variable) {
       break;
     }
     started = true;
-    if (longer.size() + i > static_cast<size_t>(INT32_MAX)) {
+    bool whole = i < count && longer.size == 0;
+    if (!whole && (longer.size + i > static_cast<size_t>(INT32_MAX) || !long_line_append(bytes, i))) {
+      // A line that no string can hold, or that memory cannot: its storage goes.
+      long_line_free();
       raise_error(ERR_STRING_SPACE);
       return;
     }
     if (i == count) {
-      longer.append(reinterpret_cast<const char*>(bytes), i);
       stream_consume(s, i);
       continue;
     }
-    if (longer.empty()) {
+    if (whole) {
       line = bytes;
       line_length = i;
     } else {
-      longer.append(reinterpret_cast<const char*>(bytes), i);
       stream_consume(s, i);
     }
     end = bytes[i];
@@ -252,8 +283,8 @@ void file_line_input(int32_t number, BasicString* variable) {
   // them: no temporary string.
   BasicString source{};
   source.borrowed = 1;
-  source.data = line != nullptr ? const_cast<uint8_t*>(line) : reinterpret_cast<uint8_t*>(longer.data());
-  source.length = static_cast<int32_t>(line != nullptr ? line_length : longer.size());
+  source.data = line != nullptr ? const_cast<uint8_t*>(line) : longer.bytes;
+  source.length = static_cast<int32_t>(line != nullptr ? line_length : longer.size);
   string_assign(variable, &source);
   if (line != nullptr) stream_consume(s, line_length);
   if ((end == '\r' || end == '\n') && after_end > 0) {

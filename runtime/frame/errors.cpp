@@ -1,11 +1,16 @@
 // Raising BASIC errors, the statement event, and the error report dialogs.
 #include "runtime/frame/errors.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "platform/message_box.h"
 #include "platform/sleep.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/error_trap.h"
 #include "runtime/frame/events.h"
 #include "runtime/frame/frame_state.h"
@@ -70,6 +75,21 @@ bool shutdown_seen() { return stop_seen() || termination_requested.load(RELAXED)
   end_process(EXIT_CRITICAL_ERROR);
 }
 
+// Memory that a library container cannot get is the critical "Out of memory"
+// error, never an exception out of a statement. Should the report itself run
+// out of memory, the process ends with the critical error's status at once.
+std::atomic<int32_t> memory_exhausted{0};
+void out_of_memory() {
+  if (memory_exhausted.exchange(1) != 0) {
+    static const char line[] = "Critical Error #1: Out of memory\n";
+    ssize_t ignored = write(2, line, sizeof line - 1);
+    (void)ignored;
+    _exit(EXIT_CRITICAL_ERROR);
+  }
+  raise_error(257);
+}
+const bool memory_handler_installed = (std::set_new_handler(out_of_memory), true);
+
 // Full screen keeps the keyboard and mouse from any other window: a box is
 // shown with the program's screen in a window. Only the program thread waits
 // for the display to switch.
@@ -113,6 +133,7 @@ void report_error(uint32_t number) {
                      error_message(number);
   if (!critical) text += "\nContinue?";
   std::string caption = (critical ? "Critical Error #" : "Unhandled Error #") + std::to_string(number);
+  write_out_before_wait();
   int32_t full_screen = leave_full_screen();
   if (critical) {
     platform_message_box(text.c_str(), caption.c_str(), MB_OK_STYLE, shutdown_seen);
@@ -127,6 +148,8 @@ void report_error(uint32_t number) {
   // A No that the runtime had to give itself is no success: the run ends
   // through the usual shutdown, with a status of its own.
   if (answer == ANSWER_NOBODY) exit_code.store(EXIT_DIALOG_UNANSWERED, RELAXED);
+  // Files before the end is requested, while a box can still report them.
+  close_files_at_end(!stop_seen());
   end_requested.store(1, RELAXED);
   program_thread_finish();
 }
@@ -139,6 +162,7 @@ bool is_critical_error(int32_t number) {
 void raise_error(int32_t number) {
   CriticalBox box;
   if (critical_box(number, box)) {
+    if (on_program_thread()) write_out_before_wait();
     leave_full_screen();
     // The box gives up when the shutdown starts; the run still ends as a
     // critical error does, its files written.
@@ -161,8 +185,11 @@ void raise_trappable_error(int32_t number) {
 void statement_event(int32_t line) {
   event_pending.store(0, RELAXED);
   retry_statement.store(0, RELAXED);
+  if (files_hand_over.load(RELAXED) != 0) program_thread_finish();
+  write_out_check();
+  if (pause_state.load(RELAXED) != 0) write_out_before_wait();
   while (pause_state.load(RELAXED) != 0 || stop_seen()) {
-    if (stop_seen()) program_thread_finish();
+    if (stop_seen() || files_hand_over.load(RELAXED) != 0) program_thread_finish();
     SDL_Delay(10);
   }
   if (error_state.error_number.load(RELAXED) != 0) {

@@ -51,6 +51,8 @@ constexpr int EXIT_NO_ERROR_HANDLER = 99;
 constexpr int EXIT_CRITICAL_ERROR = 3;         // a critical error ended the run
 constexpr int EXIT_THREAD_CREATE = 4;          // a thread could not be created
 constexpr int EXIT_DIALOG_UNANSWERED = 5;      // an error dialog that nobody could answer ended the run
+constexpr int EXIT_DISPLAY_LOST = 1;           // the X display went away (files written out)
+constexpr int EXIT_WRITE_FAILED = 6;           // text written to a file could not be saved at the end
 
 // ON TIMER table.
 struct TimerRecord {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "runtime/files/write_out.h"
 #include "runtime/frame/frame_state.h"
 
 namespace {
@@ -31,6 +32,7 @@ std::condition_variable key_arrived;
 std::atomic<uint32_t> program_wait_word{0};
 
 void program_wait_begin() {
+  write_out_before_wait();
   uint32_t word = program_wait_word.load(std::memory_order_relaxed);
   // Release: what the program drew before the wait is visible to a display
   // routine that reads the word with acquire.

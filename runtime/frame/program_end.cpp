@@ -6,7 +6,7 @@
 
 #include "platform/console_input.h"
 
-#include "runtime/files/file_statements.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/headless_mode.h"
 #include "runtime/frame/key_buffer.h"
@@ -34,7 +34,7 @@ bool take_key() {
 }  // namespace
 
 void program_end() {
-  close_all_files();
+  close_files_at_end(true);
   exit_handled_by_program.store(0, RELAXED);
 
   // A program working without its window (hidden, or a headless run) asks

@@ -10,14 +10,20 @@
 
 #include "platform/sleep.h"
 #include "runtime/files/file_statements.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
+#include "runtime/frame/key_buffer.h"
 #include "runtime/host/chain_statement.h"
 
 ProgramEntry program_entry = nullptr;
+std::atomic<uint8_t> files_hand_over{0};
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
+// How long a thread that ends the process waits for the program thread to
+// write its files out.
+constexpr uint32_t HAND_OVER_WAIT_MS = 2000;
 ScopeLock* main_scope_lock = nullptr;
 std::atomic<uint32_t> program_thread_id{0};
 
@@ -25,12 +31,39 @@ void floating_point_exception(int) { raise_error(11); }
 }  // namespace
 
 void end_process(int status) {
-  close_files_at_abort();
+  if (on_program_thread() || program_thread_id.load(RELAXED) == 0) {
+    close_files_at_abort();
+  } else {
+    // The files belong to the program thread, which may be inside a
+    // statement: it writes them out at its next statement check.
+    files_hand_over.store(1, RELAXED);
+    event_pending.store(1, RELAXED);
+    for (uint32_t waited = 0; waited < HAND_OVER_WAIT_MS && (threads_finished.load(RELAXED) & 1) == 0; waited += 4)
+      SDL_Delay(4);
+  }
   std::fflush(nullptr);
   _exit(status);
 }
 
+void end_after_display_loss() {
+  // Nothing may talk to the display any more; the program thread stops at
+  // its next statement check or wait, as at a shutdown.
+  main_suspend.store(2, std::memory_order_release);
+  stop_requested.store(1, RELAXED);
+  event_pending.store(1, RELAXED);
+  key_buffer_wake();
+  if (!on_program_thread()) {
+    for (uint32_t waited = 0; waited < HAND_OVER_WAIT_MS && (threads_finished.load(RELAXED) & 1) == 0; waited += 4)
+      SDL_Delay(4);
+  } else {
+    close_files_at_end(false);
+  }
+  std::fflush(nullptr);
+  _exit(exit_code.load(RELAXED) == EXIT_WRITE_FAILED ? EXIT_WRITE_FAILED : EXIT_DISPLAY_LOST);
+}
+
 void program_thread_finish() {
+  close_files_at_end(false);
   threads_finished.fetch_or(1, RELAXED);
   while (stop_requested.load(RELAXED) == 0) SDL_Delay(16);
   pthread_exit(nullptr);

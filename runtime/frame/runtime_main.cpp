@@ -12,9 +12,10 @@
 #include <ctime>
 #include <string>
 
+#include "platform/display_loss.h"
 #include "platform/message_box.h"
 #include "platform/module_path.h"
-#include "runtime/files/file_statements.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/environment.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/events.h"
@@ -52,7 +53,7 @@ int program_thread_main(void*) {
   program_end();
 }
 
-// SIGTERM and SIGINT end the run as closing the window does: the main loop
+// SIGTERM, SIGINT and SIGHUP end the run as closing the window does: the main loop
 // sees the request at its next pass (at its first one during start-up). SDL
 // keeps a handler that it finds in place.
 void termination_signal(int) { termination_requested.store(1, RELAXED); }
@@ -61,7 +62,8 @@ bool install_termination_handlers() {
   action.sa_handler = termination_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0 &&
+         sigaction(SIGHUP, &action, nullptr) == 0;
 }
 // From the process's start, before any other start-up step.
 const bool termination_handlers_installed = install_termination_handlers();
@@ -254,6 +256,7 @@ void main_loop() {
     odd_pass ^= 1;
     if (play_queue_service_hook != nullptr) play_queue_service_hook();
     printer_service();
+    write_out_watch();
     if (odd_pass == 1) display_main_step();
     in_retrace.store(0, RELAXED);
     if (odd_pass == 1) continue;
@@ -274,7 +277,7 @@ void shutdown_and_exit() {
   timer_thread_handle = nullptr;
   run_captures_at_end();
   printer_shutdown();
-  close_all_files();
+  close_files_at_end(false);
   SDL_ShowCursor(SDL_DISABLE);
   if (runtime_cursor != nullptr) SDL_FreeCursor(runtime_cursor);
   runtime_cursor = nullptr;
@@ -300,6 +303,7 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   video_driver_choose();
   // SDL's timer subsystem is left out: the runtime times with its own thread,
   // and SDL's would wake every millisecond for the whole run.
+  platform_on_display_loss(end_after_display_loss);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
     std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
     end_process(EXIT_SDL_INIT_FAILED);

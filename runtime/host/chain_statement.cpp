@@ -11,6 +11,7 @@
 #include "platform/module_path.h"
 #include "platform/plain_files.h"
 #include "platform/process.h"
+#include "runtime/files/write_out.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
 #include "runtime/frame/program_thread.h"
@@ -163,6 +164,8 @@ void chain_statement(BasicString* target) {
     raise_error(ERR_FILE_NOT_FOUND);
     return;
   }
+  // The next program reads what this one has written.
+  if (!write_out_before_start()) return;
   std::string here = platform_current_directory();
   std::string folder = parts.folder.empty() ? here : parts.folder;
   if (!folder.empty() && folder[0] != '/') folder = joined(here, folder);

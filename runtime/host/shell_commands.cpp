@@ -8,6 +8,7 @@
 #include "platform/module_path.h"
 #include "platform/plain_files.h"
 #include "platform/process.h"
+#include "runtime/files/write_out.h"
 #include "platform/sleep.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/frame_state.h"
@@ -69,6 +70,8 @@ bool names_document(const std::string& line) {
 }
 
 int32_t start_command(const std::string& line, bool hidden) {
+  // The command sees what the program has written so far.
+  if (!write_out_before_start()) return -1;
   if (names_document(line)) {
     std::string path = platform_native_path(line.data(), line.size());
     const char* argv[] = {"sh", "-c", "exec xdg-open \"$1\"", "sh", path.c_str(), nullptr};
@@ -79,6 +82,7 @@ int32_t start_command(const std::string& line, bool hidden) {
 }
 
 int32_t start_interactive_shell() {
+  if (!write_out_before_start()) return -1;
   const char* shell = std::getenv("SHELL");
   if (shell == nullptr || shell[0] != '/' || !platform_is_executable_file(shell)) shell = "/bin/sh";
   const char* argv[] = {shell, nullptr};

@@ -15,8 +15,9 @@
 #include "runtime/text/basic_string.h"
 
 namespace {
-// One frame on its way out, and a message of several frames on its way in;
-// both kept and reused.
+// One frame on its way out (a short one, sent in one piece), and a message
+// of several frames on its way in; both kept and reused.
+constexpr uint32_t OUTGOING_COPY_LIMIT = 65536;
 std::vector<uint8_t> outgoing;
 std::string joined;
 
@@ -34,10 +35,12 @@ bool next_message(TcpConnection& c, const uint8_t** payload, size_t* length) {
   // A whole message at hand is read without asking the socket first: the
   // program sees the same, with one poll per batch of messages instead of
   // one per message.
-  FrameScan scan = take_message(c.buffer, TCP_BUFFER_BOUND, joined, payload, length);
+  // Messages the statement holds already take their part of the bound.
+  size_t bound = TCP_BUFFER_BOUND - c.buffer.held;
+  FrameScan scan = take_message(c.buffer, bound, joined, payload, length);
   if (scan == FRAME_INCOMPLETE) {
     tcp_pump(c);
-    scan = take_message(c.buffer, TCP_BUFFER_BOUND, joined, payload, length);
+    scan = take_message(c.buffer, bound, joined, payload, length);
   }
   if (scan == FRAME_BAD || scan == FRAME_TOO_LONG) tcp_mark_disconnected(c, true);
   if (scan != FRAME_COMPLETE) {
@@ -63,6 +66,13 @@ void tcp_print(int32_t handle, BasicString* text, bool extra_space, bool tab, bo
   auto length = static_cast<uint32_t>(text->length) + (extra_space ? 1u : 0u);
   uint8_t header[FRAME_HEADER_MAX];
   int32_t head = frame_header(length, !newline && !tab, header);
+  if (length > OUTGOING_COPY_LIMIT) {
+    // A long text goes out from where it lies: no copy of it is made.
+    tcp_send(*c, header, static_cast<size_t>(head));
+    tcp_send(*c, text->data, static_cast<size_t>(text->length));
+    if (extra_space) tcp_send(*c, reinterpret_cast<const uint8_t*>(" "), 1);
+    return;
+  }
   outgoing.resize(static_cast<size_t>(head) + length);
   std::memcpy(outgoing.data(), header, static_cast<size_t>(head));
   if (text->length > 0) std::memcpy(outgoing.data() + head, text->data, static_cast<size_t>(text->length));

@@ -3,16 +3,20 @@
 #include "runtime/net/tcp_streams.h"
 #include "runtime/net/tcp_table.h"
 
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string>
 
+#include "runtime/files/write_out.h"
 #include "runtime/frame/errors.h"
+#include "runtime/frame/frame_state.h"
 #include "runtime/net/external_address.h"
 #include "runtime/net/frame_format.h"
 #include "runtime/text/basic_string.h"
@@ -28,6 +32,9 @@ constexpr int32_t ERR_ILLEGAL_CALL = 5;
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
 constexpr int32_t ERR_INVALID_HANDLE = 258;
 constexpr size_t RECEIVE_CHUNK = 64 * 1024;
+// A send that waits looks for the shutdown this often.
+constexpr int SEND_SLICE_MS = 50;
+const char LOOPBACK[] = "127.0.0.1";
 const char PREFIX[] = "TCP/IP:";
 constexpr size_t PREFIX_LENGTH = sizeof PREFIX - 1;
 
@@ -87,15 +94,6 @@ int socket_descriptor(TCPsocket socket) {
   return fd;
 }
 
-// A send that cannot go on for the timeout gives up (the stream is then
-// marked disconnected), so that closing the window always ends the run.
-void bound_sends(TCPsocket socket) {
-  int fd = socket_descriptor(socket);
-  if (fd < 0) return;
-  timeval timeout{TCP_SEND_TIMEOUT_MS / 1000, (TCP_SEND_TIMEOUT_MS % 1000) * 1000};
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
-
 // A slot from the top of the free stack, else a new one; reserved.
 int32_t reserve_slot() {
   int32_t slot;
@@ -111,14 +109,17 @@ int32_t reserve_slot() {
   return slot;
 }
 
-int32_t fill_slot(uint8_t kind, const IPaddress& address, TCPsocket socket, int32_t port, SDLNet_SocketSet set) {
+int32_t fill_slot(uint8_t kind, const IPaddress& address, TCPsocket socket, int32_t port, SDLNet_SocketSet set,
+                  int descriptor) {
   int32_t slot = reserve_slot();
   TcpConnection& c = tcp_connections[static_cast<size_t>(slot)];
   c.address = address;
   c.socket = socket;
   c.port = port;
   c.socket_set = set;
-  c.disconnected = 0;
+  c.descriptor = descriptor;
+  // A stream whose descriptor cannot be told cannot be waited on.
+  c.disconnected = kind != TCP_HOST && descriptor < 0 ? 1 : 0;
   c.read_state = READ_OK;
   receive_clear(c.buffer);
   tcp_kinds[static_cast<size_t>(slot)] = kind;
@@ -159,7 +160,7 @@ int32_t open_host(BasicString* address) {
   if (SDLNet_ResolveHost(&ip, nullptr, static_cast<Uint16>(port)) != 0) return 0;
   TCPsocket socket = SDLNet_TCP_Open(&ip);
   if (socket == nullptr) return 0;
-  return fill_slot(TCP_HOST, ip, socket, port, nullptr);
+  return fill_slot(TCP_HOST, ip, socket, port, nullptr, -1);
 }
 
 int32_t open_client(BasicString* address) {
@@ -180,8 +181,7 @@ int32_t open_client(BasicString* address) {
   if (socket == nullptr) return 0;
   SDLNet_SocketSet set = polling_set(socket);
   if (set == nullptr) return 0;
-  bound_sends(socket);
-  return fill_slot(TCP_CLIENT, ip, socket, port, set);
+  return fill_slot(TCP_CLIENT, ip, socket, port, set, socket_descriptor(socket));
 }
 
 int32_t accept_connection(int32_t host) {
@@ -195,9 +195,8 @@ int32_t accept_connection(int32_t host) {
   if (socket == nullptr) return 0;
   SDLNet_SocketSet set = polling_set(socket);
   if (set == nullptr) return 0;
-  bound_sends(socket);
   IPaddress none{};
-  return fill_slot(TCP_CONNECTION, none, socket, tcp_connections[slot].port, set);
+  return fill_slot(TCP_CONNECTION, none, socket, tcp_connections[slot].port, set, socket_descriptor(socket));
 }
 
 int32_t tcp_stream_slot(int32_t handle) {
@@ -218,14 +217,19 @@ void tcp_pump(TcpConnection& c) {
   if (c.disconnected || c.socket_set == nullptr) return;
   size_t budget = TCP_PUMP_BOUND;
   while (budget > 0) {
-    size_t room = TCP_BUFFER_BOUND - std::min(TCP_BUFFER_BOUND, receive_waiting(c.buffer));
+    // Messages that the current statement has taken count too.
+    size_t kept = receive_waiting(c.buffer) + c.buffer.held;
+    size_t room = TCP_BUFFER_BOUND - std::min(TCP_BUFFER_BOUND, kept);
     if (room == 0) return;  // the peer waits until the program reads
-    int ready = SDLNet_CheckSockets(c.socket_set, 0);
-    if (ready < 0) {
+    // poll() on the one descriptor: no limit on descriptor numbers.
+    pollfd ready{c.descriptor, POLLIN, 0};
+    int polled = poll(&ready, 1, 0);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0 || (ready.revents & POLLNVAL) != 0) {
       tcp_mark_disconnected(c, false);
       return;
     }
-    if (ready == 0 || !SDLNet_SocketReady(c.socket)) return;
+    if (polled == 0) return;
     size_t want = std::min({room, budget, RECEIVE_CHUNK});
     int got = SDLNet_TCP_Recv(c.socket, receive_space(c.buffer, want), static_cast<int>(want));
     if (got <= 0) {
@@ -240,14 +244,31 @@ void tcp_pump(TcpConnection& c) {
 
 void tcp_send(TcpConnection& c, const uint8_t* bytes, size_t count) {
   if (c.disconnected || count == 0) return;
+  // Sends that never block: the wait between them watches the shutdown, and
+  // the time-out counts from the last byte the peer took, so a peer that
+  // reads, however slowly, is served and one that reads nothing is given up.
+  uint32_t last_progress = SDL_GetTicks();
   while (count > 0) {
-    int part = static_cast<int>(std::min<size_t>(count, INT32_MAX));
-    if (SDLNet_TCP_Send(c.socket, bytes, part) < part) {
+    ssize_t sent = send(c.descriptor, bytes, count, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes += sent;
+      count -= static_cast<size_t>(sent);
+      last_progress = SDL_GetTicks();
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       tcp_mark_disconnected(c, false);
       return;
     }
-    bytes += part;
-    count -= static_cast<size_t>(part);
+    if (stop_requested.load(std::memory_order_relaxed) != 0 ||
+        SDL_GetTicks() - last_progress >= static_cast<uint32_t>(TCP_SEND_TIMEOUT_MS)) {
+      tcp_mark_disconnected(c, false);
+      return;
+    }
+    write_out_before_wait();
+    pollfd writable{c.descriptor, POLLOUT, 0};
+    poll(&writable, 1, SEND_SLICE_MS);
   }
 }
 
@@ -271,6 +292,9 @@ BasicString* tcp_address(int32_t handle) {
     where = external_address_text();
     IPaddress local{};
     if (where.empty() && SDLNet_ResolveHost(&local, "localhost", 0) == 0) where = dotted(local.host);
+    // A system where "localhost" does not resolve (no hosts file) still has
+    // its loopback address.
+    if (where.empty()) where = LOOPBACK;
   } else {
     IPaddress* peer = SDLNet_TCP_GetPeerAddress(tcp_connections[static_cast<size_t>(slot)].socket);
     if (peer != nullptr) where = dotted(peer->host);

@@ -20,6 +20,7 @@ constexpr uint8_t READ_OK = 0;
 constexpr uint8_t READ_MISSED = 1;
 constexpr uint8_t READ_FAILED = 2;
 
+// A send gives up when the peer has taken nothing for this long.
 constexpr int32_t TCP_SEND_TIMEOUT_MS = 5000;
 // The most bytes one pump takes in before the program goes on.
 constexpr size_t TCP_PUMP_BOUND = size_t{1} << 20;
@@ -29,6 +30,7 @@ struct TcpConnection {
   TCPsocket socket;
   int32_t port;                // as the program gave it, in 16 bits; a connection has its host's
   SDLNet_SocketSet socket_set;  // clients and connections
+  int descriptor;              // the socket's descriptor, for poll(); -1 for hosts
   uint8_t disconnected;
   uint8_t read_state;
   ReceiveBuffer buffer;
