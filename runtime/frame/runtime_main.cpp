@@ -288,6 +288,9 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   if (!termination_handlers_installed) install_termination_handlers();
   program_entry = program;
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file-size limit (a data file, the chain state file, a
+  // printed page) fails like a full disk instead of killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   events_init();
   timer_table[0].used = 1;
   timer_table[0].handler = 0;

@@ -53,8 +53,10 @@ int32_t first_state_number() {
   return n < 100 ? 100 : n > 999 ? 999 : n;
 }
 
-// Creates the state file in folder under the first free name; gives its path.
-bool place_state_file(const std::string& folder, const std::string& bytes, std::string* name, std::string* path) {
+// Creates the state file in folder under the first free name; gives its
+// path. 0, or the system's error number when the file cannot be written
+// (EEXIST when every name is taken).
+int place_state_file(const std::string& folder, const std::string& bytes, std::string* name, std::string* path) {
   int32_t n = first_state_number();
   for (int32_t tries = 0; tries < 900; ++tries, n = n == 999 ? 100 : n + 1) {
     char file[32];  // room for any int, though n stays within 100..999
@@ -62,22 +64,28 @@ bool place_state_file(const std::string& folder, const std::string& bytes, std::
     std::string candidate = joined(folder, file);
     int error = platform_create_file_exclusive(candidate, bytes.data(), bytes.size());
     if (error == EEXIST) continue;
-    if (error != 0) return false;
+    if (error != 0) return error;
     *name = file;
     *path = candidate;
-    return true;
+    return 0;
   }
-  return false;
+  return EEXIST;
 }
 
 // Places the state beside the executable and starts it; false when it did
-// not start (the state file is then gone again).
-bool start_next(const std::string& executable, const std::string& arguments, const std::string& bytes) {
+// not start (the state file is then gone again). *write_error receives the
+// system's error number when the state file could not be written.
+bool start_next(const std::string& executable, const std::string& arguments, const std::string& bytes,
+                int* write_error) {
   if (!platform_is_executable_file(executable)) return false;
   std::string real = platform_real_path(executable);
   if (real.empty()) return false;
   std::string name, path;
-  if (!place_state_file(folder_of(real), bytes, &name, &path)) return false;
+  int placed = place_state_file(folder_of(real), bytes, &name, &path);
+  if (placed != 0) {
+    *write_error = placed;
+    return false;
+  }
   std::string tagged = std::string(CHAIN_TAG) + name;
   std::vector<const char*> argv = {executable.c_str()};
   if (!arguments.empty()) argv.push_back(arguments.c_str());
@@ -172,15 +180,18 @@ void chain_statement(BasicString* target) {
   std::string own = folder_of(platform_module_path());
   std::string bytes = chain_state_bytes(folder);
 
-  bool started = start_next(joined(folder, parts.program), parts.arguments, bytes);
+  int write_error = 0;
+  bool started = start_next(joined(folder, parts.program), parts.arguments, bytes, &write_error);
   bool own_differs = platform_real_path(own) != platform_real_path(folder);
-  if (!started && own_differs) started = start_next(joined(own, parts.program), parts.arguments, bytes);
+  if (!started && own_differs) started = start_next(joined(own, parts.program), parts.arguments, bytes, &write_error);
   if (!started && std::getenv("BASICRT_CHAIN_COMPILER") != nullptr) {
     compile_source(joined(folder, parts.source));
-    started = start_next(joined(own, parts.program), parts.arguments, bytes);
+    started = start_next(joined(own, parts.program), parts.arguments, bytes, &write_error);
   }
   if (!started) {
-    raise_error(ERR_FILE_NOT_FOUND);
+    // The program was there but its state could not be handed over (a full
+    // disk, a file-size limit): not the same as a program that is missing.
+    raise_error(write_error != 0 ? ERR_ACCESS : ERR_FILE_NOT_FOUND);
     return;
   }
   // The next program runs: this one ends through the shutdown, without the closing prompt.
