@@ -12,8 +12,6 @@
 #include "runtime/frame/return_stack.h"
 #include "runtime/frame/statement_check.h"
 #include "tests/support/child_process.h"
-#include "tests/support/window_test.h"
-#include "tests/support/x_window.h"
 
 namespace {
 int routine_runs = 0;
@@ -151,16 +149,11 @@ TEST(EventPrograms, TimerKeepsFiringAfterTrappedErrors) {
   for (int count : counts) EXPECT_GE(count, 3) << r.output;
 }
 
-class KeyEventWindow : public WindowTest {};
-
-TEST_F(KeyEventWindow, FunctionKeyRunsItsRoutineAndNeverReachesTheBuffer) {
-  ChildResult r = run_program("trap_events", {"key"}, {"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy"}, 60,
-                              [&](pid_t, const std::string& output) {
-                                ASSERT_TRUE(wait_for_text(output, "ready"));
-                                std::string id = wait_for_window(server.display, "Key Events");
-                                ASSERT_FALSE(id.empty());
-                                shell(x("xdotool windowfocus --sync " + id + " key F1"));
-                              });
+// F1 goes through the window's key translation (from a key script, in a
+// headless run) once the program shows that its trap is armed.
+TEST(EventPrograms, FunctionKeyRunsItsRoutineAndNeverReachesTheBuffer) {
+  ChildResult r = run_program("trap_events", {"key"},
+                              {"BASICRT_HEADLESS=1", "BASICRT_KEYS=wait until \"ready\"; F1", "SDL_AUDIODRIVER=dummy"}, 60);
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.output, "ready\nF1 trapped 1, 0 keys in the buffer\n");
 }

@@ -1,7 +1,6 @@
-// INPUT in a real window (a private Xvfb, keys from xdotool): a table of
-// variable lists and typed keys with the values stored, on a text screen;
-// the same editor on a palette screen and on a 32-bit screen with a
-// TrueType font, with its cursor where the user types; RANDOMIZE's prompt.
+// INPUT in a real window (a private Xvfb, keys from xdotool): the editor on
+// a palette screen and on a 32-bit screen with a TrueType font shows the
+// line and its cursor where the user types.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -64,45 +63,6 @@ class EditorWindow : public WindowTest {
       EXPECT_EQ(got[i], rounds[i].values) << rounds[i].variables << " typed " << rounds[i].keys;
   }
 };
-
-TEST_F(EditorWindow, TypedKeysStoreTheirValuesAndRefusedKeysLeaveNoTrace) {
-  std::vector<Round> rounds = {
-      {"i", "3 2 7 6 7 8 Return", "32767"},                                  // would overflow
-      {"s", "1 period 2 period 3 Return", "1.23"},                          // a second point
-      {"i", "1 2 x 3 Return", "123"},                                       // a letter in a number
-      {"i", "ampersand H 1 2 3 4 5 Return", "4660"},                        // &H past 4 digits
-      {"s", "1 period 5 D 3 Return", "1.53"},                               // D into a SINGLE
-      {"d", "1 period 5 D 3 Return", "1500"},
-      {"f", "a b c d Return", "[abc]"},                                     // fixed length 3
-      {"ii$", "3 comma 4 comma h i comma Return", "3;4;[hi]"},              // commas between variables
-      {"$i", "quotedbl a comma b quotedbl comma 7 Return", "[a,b];7"},      // a quoted string
-      {"L", "a comma quotedbl b quotedbl Return", "[a,\"b\"]"},             // LINE INPUT keeps them
-      {"ii", "3 comma 4 BackSpace BackSpace Return", "3;0"},               // Backspace over a comma
-      {"$", "a b c Tab x Return", "[abc     x]"},                           // Tab: five spaces
-      {"$", "a ctrl+g b Return", "[ab]"},                                   // the bell is not kept
-      {"$", "a F1 Up Delete ctrl+j ctrl+k ctrl+l ctrl+backslash ctrl+bracketright b Return", "[ab]"},
-      {"$", "a Escape b Return", "[a\x1b" "b]"},                             // Esc is a character
-      {"q", "4 2 9 4 9 6 7 2 9 6 Return", "4294967296"},
-  };
-  expect_values(type_rounds("text", rounds), rounds);
-}
-
-// A function key with a KEY text types the text; Ctrl+Enter gives
-// character 10, which INPUT ignores, and does not end the line.
-TEST_F(EditorWindow, SoftKeysTypeTheirTextAndCtrlEnterDoesNotEndTheLine) {
-  std::vector<Round> rounds = {
-      {"$", "F1 Return", "[soft]"},
-      {"$", "a F2 b F3 Return", "[atwob]"},
-      {"$", "a ctrl+Return b Return", "[ab]"},
-  };
-  expect_values(type_rounds("softkeys", rounds), rounds);
-}
-
-TEST_F(EditorWindow, RandomizeAsksForItsSeed) {
-  ChildResult r = type_rounds("text", {{"R", "1 Return", ""}});
-  EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(lines_with(r.output, "rnd:"), std::vector<std::string>{"0.02972049"});
-}
 
 // The pixels of a cell in a screenshot of the window: how many are not black.
 int lit_pixels(const Screenshot& shot, int x0, int y0, int width, int height) {

@@ -169,7 +169,7 @@ void key_routine() {
 }
 
 // 10 ON KEY(1) GOSUB 600: KEY(1) ON
-// 20 PRINT "ready"
+// 20 PRINT "ready" (on the screen and on standard output)
 // 30 IF F = 0 THEN GOTO 30
 // 40 PRINT "F1 trapped"; and what the key buffer holds
 void key_program() {
@@ -178,6 +178,7 @@ void key_program() {
   BASIC_STATEMENT(1, set_window_title(string_from_cstring("Key Events")));
   BASIC_STATEMENT(10, on_key_gosub(1, key_routine));
   BASIC_STATEMENT(10, key_switch(1, EVENT_ON));
+  BASIC_STATEMENT(20, print_string(string_from_cstring("ready"), true));
   BASIC_STATEMENT(20, say("ready"));
 line_30:
   BASIC_STATEMENT(30, SDL_Delay(5));
