@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/display_frame.h"
-#include "runtime/screen/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/cpu_time_reporter.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/file_statements.h"
 #include "runtime/files/record_io.h"
 #include "runtime/files/sequential_io.h"
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 constexpr int64_t LINES = 1'000'000;

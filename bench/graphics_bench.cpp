@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "bench/cpu_time_reporter.h"
+#include "runtime/core/basic_string.h"
 #include "runtime/graphics/circle_statement.h"
 #include "runtime/graphics/line_statement.h"
 #include "runtime/graphics/paint_statement.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "bench/bench_support.h"
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
+#include "runtime/core/statement_check.h"
+#include "runtime/machine/runtime_main.h"
 
 namespace {
 double seconds = 10;

@@ -18,12 +18,12 @@
 #include <string>
 
 #include "bench/cpu_time_reporter.h"
+#include "runtime/core/basic_string.h"
 #include "runtime/graphics/map_triangle.h"
 #include "runtime/graphics/put_image.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/image_loading.h"
-#include "runtime/screen/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include "bench/cpu_time_reporter.h"
 #include "runtime/arrays/basic_array.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/statement_check.h"
 #include "runtime/data/data_statements.h"
-#include "runtime/files/file_statements.h"
 #include "runtime/files/file_print_items.h"
+#include "runtime/files/file_statements.h"
 #include "runtime/files/sequential_io.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/text/basic_string.h"
 #include "runtime/text/checked_arithmetic.h"
 #include "runtime/text/number_forms.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/cpu_time_reporter.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 #include "runtime/text/number_text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/cpu_time_reporter.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 #include "runtime/text/print_using.h"
 
 namespace {

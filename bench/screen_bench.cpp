@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/graphics/fill_rect.h"
-#include "runtime/graphics/pixel_write.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/images/fill_rect.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/pixel_write.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

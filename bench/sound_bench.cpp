@@ -21,13 +21,13 @@
 
 #include "bench/cpu_time_reporter.h"
 #include "bench/bench_support.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/sound/music_language.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 // One minute at T120 in quarter notes: 120 notes, some as chords.

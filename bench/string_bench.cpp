@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 namespace {
 constexpr int64_t STRINGS = 10'000'000;

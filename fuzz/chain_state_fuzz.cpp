@@ -7,13 +7,13 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/host/chain_state.h"
 #include "runtime/host/common_variables.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 int16_t integer_value = 0;

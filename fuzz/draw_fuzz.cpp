@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/graphics/coordinates.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/graphics/draw_statement.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

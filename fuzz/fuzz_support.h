@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 
 // A broken invariant ends the run, so that libFuzzer keeps the input.
 inline void check(bool ok) {

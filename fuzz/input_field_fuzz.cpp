@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/files/field_reader.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 // The pending error, cleared: only overflow (6), the end (62) or none.

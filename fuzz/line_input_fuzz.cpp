@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/key_buffer.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/images/image_table.h"
 #include "runtime/input/line_input.h"
-#include "runtime/screen/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

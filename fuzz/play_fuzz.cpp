@@ -9,15 +9,15 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/sound/music_language.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 #include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 void prepare() {

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/print_using.h"
 #include "runtime/text/print_using_engine.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/data/data_statements.h"
 #include "runtime/files/field_reader.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/text/basic_string.h"
 #include "runtime/text/number_forms.h"
 #include "runtime/text/number_text.h"
 

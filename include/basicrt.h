@@ -17,25 +17,25 @@
 //   int main(int argc, char** argv) { return runtime_main(argc, argv, program); }
 #pragma once
 
-// The frame: the program's entry, the statement check, errors and their
+// The ground and the machine: the program's entry, the statement check, errors and their
 // handler, GOSUB and RETURN, event routines, END.
-#include "runtime/frame/runtime_main.h"
-#include "runtime/frame/statement_check.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/events.h"
-#include "runtime/frame/timer_statements.h"
-#include "runtime/frame/error_trap.h"
-#include "runtime/frame/return_stack.h"
-#include "runtime/frame/event_routines.h"
-#include "runtime/frame/program_end.h"
-#include "runtime/frame/console_program.h"
-#include "runtime/frame/environment.h"
-#include "runtime/frame/key_buffer.h"
-#include "runtime/frame/window_events_mouse.h"
+#include "runtime/machine/runtime_main.h"
+#include "runtime/core/statement_check.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/events.h"
+#include "runtime/core/timer_statements.h"
+#include "runtime/core/error_trap.h"
+#include "runtime/core/return_stack.h"
+#include "runtime/core/event_routines.h"
+#include "runtime/machine/program_end.h"
+#include "runtime/machine/console_program.h"
+#include "runtime/host/environment.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/devices/window_events_mouse.h"
 
 // Strings and numbers.
-#include "runtime/text/basic_string.h"
-#include "runtime/text/static_arena.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/static_arena.h"
 #include "runtime/text/rounding.h"
 #include "runtime/text/numeric_operators.h"
 #include "runtime/text/checked_arithmetic.h"
@@ -44,8 +44,9 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/byte_images.h"
 #include "runtime/text/print_using.h"
-#include "runtime/text/print_using_statement.h"
+#include "runtime/screen/print_using_statement.h"
 #include "runtime/text/random_numbers.h"
+#include "runtime/input/randomize_statement.h"
 #include "runtime/text/timer_seconds.h"
 
 // Arrays, DATA and READ.
@@ -61,17 +62,17 @@
 
 // The old machine: DEF SEG, PEEK and POKE on the low-memory image; INP, OUT
 // and WAIT on the emulated ports.
-#include "runtime/machine/low_memory_access.h"
-#include "runtime/machine/port_emulation.h"
+#include "runtime/hardware/low_memory_access.h"
+#include "runtime/hardware/port_emulation.h"
 
 // Screens, text and fonts.
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/screen/print_items.h"
-#include "runtime/screen/font_table.h"
+#include "runtime/images/font_table.h"
 #include "runtime/screen/display_window.h"
 #include "runtime/screen/image_loading.h"
 #include "runtime/screen/image_properties.h"
@@ -111,8 +112,8 @@
 #include "runtime/net/external_address.h"
 
 // Graphics.
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/fill_rect.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/fill_rect.h"
 #include "runtime/graphics/point_statements.h"
 #include "runtime/graphics/put_image.h"
 #include "runtime/graphics/map_triangle.h"

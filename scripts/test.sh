@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build,
+# Installs what is missing, checks that the runtime's folders include each
+# other in layers only, builds, and runs every test: the normal build,
 # the examples built against an install of it and run once, the library
 # built and installed from a clean copy without GoogleTest and Google
 # Benchmark (scripts/package_check.sh), then
 # AddressSanitizer + UndefinedBehaviorSanitizer, then ThreadSanitizer on the
-# threaded frame, then the fuzz targets for a bounded time.
+# threads of the ground and the machine, then the fuzz targets for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -13,21 +14,26 @@ unset DISPLAY
 # Tests that need a tool CI installs (Xvfb, xdotool) fail here when it is missing.
 export BASICRT_CI=1
 
-run_config() {  # dir, ctest label regex (empty: all), cmake args...
-  local dir=$1 labels=$2 target=all
+run_config() {  # dir, test folders (space-separated; empty: all), cmake args...
+  local dir=$1 labels=$2 targets=(--target all)
   shift 2
-  [ -n "$labels" ] && target="test_$labels"
+  if [ -n "$labels" ]; then
+    targets=()
+    for label in $labels; do targets+=(--target "test_$label"); done
+  fi
   cmake -S "$root" -B "$root/$dir" -G Ninja -DBUILD_TESTING=ON "$@" >/dev/null
-  cmake --build "$root/$dir" -j"$jobs" --target "$target"
+  cmake --build "$root/$dir" -j"$jobs" "${targets[@]}"
   # A test that fails is run once more: the window and sound tests measure
   # real time and can miss on a loaded machine; a real fault fails twice.
   if [ -n "$labels" ]; then
-    (cd "$root/$dir" && ctest --output-on-failure -j"$jobs" --repeat until-pass:2 -L "$labels")
+    (cd "$root/$dir" && ctest --output-on-failure -j"$jobs" --repeat until-pass:2 -L "^(${labels// /|})\$")
   else
     (cd "$root/$dir" && ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
   fi
 }
 
+echo "== the runtime's folders stand in layers"
+"$root/scripts/check_layers.sh"
 echo "== normal build (Release, as users build it)"
 run_config build "" -DCMAKE_BUILD_TYPE=Release -DBASICRT_WERROR=ON -DBASICRT_BENCH=ON
 echo "== install, and every example built against the installed runtime"
@@ -43,9 +49,9 @@ light=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELW
 echo "== address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_config build-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${light[@]}" -DBASICRT_WERROR=ON -DSANITIZE=address -DBASICRT_BENCH=OFF
-echo "== thread sanitizer: the threaded frame"
+echo "== thread sanitizer: the ground's threads and the machine"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
-  run_config build-tsan "frame" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${light[@]}" -DBASICRT_WERROR=ON -DSANITIZE=thread -DBASICRT_BENCH=OFF
+  run_config build-tsan "core machine" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${light[@]}" -DBASICRT_WERROR=ON -DSANITIZE=thread -DBASICRT_BENCH=OFF
 if [ -x "$root/scripts/run_fuzz.sh" ]; then
   echo "== fuzz targets"
   "$root/scripts/run_fuzz.sh"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 
 namespace {
 constexpr int32_t ERR_PERMISSION_DENIED = 70;

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/return_stack.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/return_stack.h"
 
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;

@@ -1,8 +1,8 @@
 // HEX$ and OCT$ over the bits of each integer type.
 #include "runtime/builtins/radix_text.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 
 namespace {
 // The digits of `bits` in base 2^shift, most significant first, no leading zeros.

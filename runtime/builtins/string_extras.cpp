@@ -1,8 +1,8 @@
 // STRING$ with a string argument.
 #include "runtime/builtins/string_extras.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 
 BasicString* string_repeat_text(int64_t n, BasicString* s) {
   if (error_pending()) return string_new(0, true);

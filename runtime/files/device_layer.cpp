@@ -12,10 +12,10 @@
 #include "platform/file_system.h"
 #include "platform/module_path.h"
 #include "platform/serial_port.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/files/com_options.h"
 #include "runtime/files/stream_table.h"
 #include "runtime/files/write_out.h"
-#include "runtime/frame/frame_state.h"
 
 namespace {
 int64_t bytes_read_last = 0;

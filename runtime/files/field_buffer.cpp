@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/file_statements.h"
 #include "runtime/files/stream_table.h"
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;

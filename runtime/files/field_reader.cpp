@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/text/rounding.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // TAB, SPC and WRITE # over PRINT #.
 #include "runtime/files/file_print_items.h"
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/file_statements.h"
 #include "runtime/files/sequential_io.h"
 #include "runtime/files/stream_table.h"
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 // Spaces are written in pieces of this many, so that a huge TAB or SPC

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/device_layer.h"
 #include "runtime/files/net_streams.h"
 #include "runtime/files/stream_table.h"
 #include "runtime/files/write_out.h"
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
 
 const NetStreamCalls* net_stream_calls = nullptr;
 

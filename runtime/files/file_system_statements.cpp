@@ -9,11 +9,11 @@
 #include "platform/file_system.h"
 #include "platform/module_path.h"
 #include "platform/plain_files.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/stream_table.h"
-#include "runtime/frame/errors.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
 #include "runtime/text/number_text.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/device_layer.h"
 #include "runtime/files/field_reader.h"
 #include "runtime/files/file_statements.h"
 #include "runtime/files/net_streams.h"
 #include "runtime/files/stream_table.h"
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;

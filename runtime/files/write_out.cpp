@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/files/device_layer.h"
 #include "runtime/files/file_statements.h"
 #include "runtime/files/stream_table.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;

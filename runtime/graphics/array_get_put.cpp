@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/image_table.h"
 
 namespace {
 

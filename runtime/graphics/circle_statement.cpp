@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/coordinates.h"
+#include "runtime/core/errors.h"
 #include "runtime/graphics/line_drawing.h"
-#include "runtime/graphics/pixel_write.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/pixel_write.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 #include "runtime/text/variable_reference.h"
 
 uint8_t draw_text_char(const DrawText& t, uint32_t at) {

@@ -3,12 +3,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/graphics/circle_statement.h"
-#include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/draw_number.h"
 #include "runtime/graphics/line_drawing.h"
 #include "runtime/graphics/paint_statement.h"
+#include "runtime/images/coordinates.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 // Sub-strings (X) may be open this deep; one more is error 6.
 constexpr uint32_t DRAW_CALL_LIMIT = 8192;

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdlib>
 
-#include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/line_clip.h"
-#include "runtime/graphics/pixel_write.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/pixel_write.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "runtime/graphics/line_statement.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/fill_rect.h"
+#include "runtime/core/errors.h"
 #include "runtime/graphics/line_drawing.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/fill_rect.h"
 
 void line_statement(float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                     uint16_t style, uint32_t flags) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/pixel_write.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/pixel_write.h"
 
 namespace {
 

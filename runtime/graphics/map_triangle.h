@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 
 // Flags: bit 0 seamless (half-open rows and spans), bit 1 source handle
 // given (else source_image), bit 2 destination handle given (else dest_image).

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/cell_runs.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/pixel_write.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/cell_runs.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/pixel_write.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/screen/image_table.h"
-#include "runtime/screen/palettes.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/palettes.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/pixel_write.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/pixel_write.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 
 // Flags of put_image: which corners and handles were written.
 constexpr uint32_t PUT_DEST_FIRST = 1;

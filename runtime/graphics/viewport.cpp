@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/fill_rect.h"
-#include "runtime/graphics/pixel_write.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/fill_rect.h"
+#include "runtime/images/pixel_write.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/host/common_variables.h"
-#include "runtime/screen/display_lock.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/images/display_lock.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 constexpr uint32_t TAG_LEGACY_MODE = 256;

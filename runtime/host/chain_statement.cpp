@@ -11,12 +11,12 @@
 #include "platform/module_path.h"
 #include "platform/plain_files.h"
 #include "platform/process.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/program_thread.h"
 #include "runtime/files/write_out.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/program_thread.h"
 #include "runtime/host/chain_state.h"
-#include "runtime/text/basic_string.h"
 #include "runtime/text/timer_seconds.h"
 
 namespace {

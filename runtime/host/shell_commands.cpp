@@ -8,12 +8,12 @@
 #include "platform/module_path.h"
 #include "platform/plain_files.h"
 #include "platform/process.h"
-#include "runtime/files/write_out.h"
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/files/write_out.h"
 #include "runtime/screen/display_frame.h"
-#include "runtime/text/basic_string.h"
 
 int32_t command_interpreter = -1;
 int64_t shell_exit_code = 0;

@@ -1,11 +1,11 @@
 #include "runtime/input/character_input.h"
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/key_buffer.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
 #include "runtime/files/sequential_io.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;

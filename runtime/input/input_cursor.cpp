@@ -2,8 +2,8 @@
 
 #include <SDL/SDL.h>
 
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
 
 namespace {
 

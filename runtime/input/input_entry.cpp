@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 namespace {
 

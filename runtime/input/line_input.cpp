@@ -4,16 +4,17 @@
 #include <cstring>
 
 #include "platform/console_input.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/key_buffer.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/input/character_input.h"
 #include "runtime/input/input_cursor.h"
 #include "runtime/screen/display_window.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/text/code_page.h"
 
 void* input_targets[INPUT_VARIABLES_MAX + 1];
 uint32_t input_types[INPUT_VARIABLES_MAX + 1];

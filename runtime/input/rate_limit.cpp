@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/key_buffer.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -3,10 +3,10 @@
 #include <SDL/SDL.h>
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/key_buffer.h"
-#include "runtime/frame/key_press.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/devices/key_press.h"
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;

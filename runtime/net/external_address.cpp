@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/net/receive_buffer.h"
 #include "runtime/net/tcp_streams.h"
 #include "runtime/net/tcp_table.h"
-#include "runtime/text/basic_string.h"
 #include "runtime/text/number_text.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/field_reader.h"
 #include "runtime/files/net_streams.h"
-#include "runtime/frame/errors.h"
 #include "runtime/net/frame_format.h"
 #include "runtime/net/message_reader.h"
 #include "runtime/net/tcp_table.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 // One frame on its way out (a short one, sent in one piece), and a message

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/files/write_out.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
 #include "runtime/net/external_address.h"
 #include "runtime/net/frame_format.h"
-#include "runtime/text/basic_string.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/rounding.h"
 

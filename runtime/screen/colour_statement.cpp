@@ -1,8 +1,8 @@
 #include "runtime/screen/colour_statement.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/screen/image_table.h"
-#include "runtime/screen/palettes.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/palettes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "runtime/screen/colour_values.h"
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 
 // The index of the entry among 0 to count - 1 (other than skip, -1 for none)
 // nearest to (red, green, blue) by the sum of channel distances; the lowest

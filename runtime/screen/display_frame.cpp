@@ -8,27 +8,28 @@
 #include <utility>
 
 #include "platform/window_placement.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/input_method_pass.h"
-#include "runtime/frame/key_buffer.h"
-#include "runtime/frame/window_events_mouse.h"
-#include "runtime/screen/display_lock.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/devices/window_events_mouse.h"
+#include "runtime/images/display_lock.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/palettes.h"
+#include "runtime/images/truetype_lock.h"
 #include "runtime/screen/display_window.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
-#include "runtime/screen/palettes.h"
 #include "runtime/screen/row_slide.h"
 #include "runtime/screen/shared_copy.h"
-#include "runtime/screen/truetype_lock.h"
+#include "runtime/text/code_page.h"
 
 SDL_Surface* window_surface = nullptr;
 int32_t window_width = 0;
 int32_t window_height = 0;
 std::atomic<uint32_t> frame_count{0};
 int32_t frame_valid = 0;
+SDL_Surface* composition_surface = nullptr;
+int32_t composition_width = 0;
 std::atomic<int32_t> fullscreen_mode{0};
 std::atomic<int32_t> fullscreen_request{-1};
-std::atomic<int32_t> fullscreen_requests{0};
 int32_t origin_x = 0, origin_y = 0;
 int32_t zoom_x = 1, zoom_y = 1;
 std::atomic<int32_t> window_hidden{0};

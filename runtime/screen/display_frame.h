@@ -19,8 +19,7 @@ extern int32_t frame_valid;    // the window holds a complete frame of the curre
 extern std::atomic<int32_t> fullscreen_mode;
 // -1 none, else the mode asked for; consumed by the next frame.
 extern std::atomic<int32_t> fullscreen_request;
-// Pending steps through 0 -> 1 -> 2 -> 0 (Alt+Enter adds one).
-extern std::atomic<int32_t> fullscreen_requests;
+// Alt+Enter's pending steps through the modes: fullscreen_requests (shared state).
 
 extern int32_t origin_x, origin_y;  // where the image sits in the surface
 extern int32_t zoom_x, zoom_y;      // 1 or 2
@@ -35,6 +34,12 @@ constexpr int32_t VIDEO_MODES_MAX = 256;
 extern VideoMode video_modes[VIDEO_MODES_MAX];
 extern int32_t video_mode_count;
 extern bool video_modes_any;
+
+// The input method's composition line: a 2048 x 32 surface that the
+// input-method pass draws, and the width of what it shows (0: nothing to
+// show). The display routine puts it at the window's top right.
+extern SDL_Surface* composition_surface;
+extern int32_t composition_width;
 
 // Used in place of the surface when the surface's channel masks are not
 // red 0xFF0000, green 0xFF00, blue 0xFF.

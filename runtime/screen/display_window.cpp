@@ -7,11 +7,11 @@
 
 #include "platform/sleep.h"
 #include "platform/window_placement.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/display_frame.h"
-#include "runtime/screen/image_table.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;

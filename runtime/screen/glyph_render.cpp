@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/pixel_write.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/glyph_cache.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/glyph_cache.h"
+#include "runtime/images/pixel_write.h"
+#include "runtime/text/code_page.h"
 
 namespace {
 

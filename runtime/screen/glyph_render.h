@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 
 struct BasicString;
 

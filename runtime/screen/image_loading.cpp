@@ -9,9 +9,9 @@
 
 #include "platform/media_file.h"
 #include "platform/module_path.h"
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/font_table.h"
 #include "runtime/screen/colour_values.h"
-#include "runtime/screen/font_table.h"
 #include "runtime/screen/picture_header.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/images/image_table.h"
 
 // Mode 32 or 256, or without a mode the kind of dest_image. Result: the new
 // image's handle; -1 when the name is empty or the file does not load; 0

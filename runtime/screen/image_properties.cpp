@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 
 void blend_on(ImageHandle handle, bool handle_given);
 void blend_off(ImageHandle handle, bool handle_given);

@@ -1,16 +1,16 @@
 #include "runtime/screen/key_line.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/events.h"
-#include "runtime/frame/key_press.h"
-#include "runtime/frame/program_thread.h"
-#include "runtime/frame/thread_handshake.h"
-#include "runtime/graphics/fill_rect.h"
-#include "runtime/screen/font_table.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/events.h"
+#include "runtime/core/program_thread.h"
+#include "runtime/core/thread_handshake.h"
+#include "runtime/devices/key_press.h"
+#include "runtime/images/fill_rect.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/glyph_render.h"
-#include "runtime/screen/image_table.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
 
 BasicString* key_labels[32];
 uint8_t key_line_on = 0;

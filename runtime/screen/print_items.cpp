@@ -1,12 +1,12 @@
 // TAB, SPC and WRITE over PRINT and LPRINT.
 #include "runtime/screen/print_items.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 // The spaces and the line end that bring the output from `column` to

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/screen/utf8_text.h"
+#include "runtime/text/code_page.h"
 
 namespace {
 FILE* log_file = nullptr;

@@ -7,9 +7,9 @@
 
 #include "platform/printer.h"
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/screen/font_table.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/images/font_table.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 
 struct BasicString;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/screen/display_lock.h"
+#include "runtime/images/display_lock.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
 
 // Images at least this large scroll by sliding.
 constexpr size_t ROW_SLIDE_MIN_BYTES = 256 * 1024;

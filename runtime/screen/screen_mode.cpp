@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/screen/display_lock.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/display_lock.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/palettes.h"
 #include "runtime/screen/key_line.h"
-#include "runtime/screen/palettes.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "runtime/images/image_table.h"
 #include "runtime/screen/display_frame.h"
-#include "runtime/screen/image_table.h"
 #include "runtime/screen/png_writer.h"
 #include "runtime/screen/row_slide.h"
 #include "runtime/screen/shared_copy.h"

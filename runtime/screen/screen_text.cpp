@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/plain_files.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/text_shadow.h"
 #include "runtime/screen/shared_copy.h"
-#include "runtime/screen/text_shadow.h"
-#include "runtime/screen/utf8_text.h"
+#include "runtime/text/code_page.h"
 
 std::string image_text(const ImageRecord* im) {
   if (im == nullptr || !im->valid || im->pixels == nullptr) return std::string();

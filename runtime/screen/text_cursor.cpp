@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/fill_rect.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/fill_rect.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/text_shadow.h"
 #include "runtime/screen/key_line.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/screen/text_shadow.h"
 
 namespace {
 

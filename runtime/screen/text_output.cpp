@@ -4,17 +4,17 @@
 #include <cstring>
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/fill_rect.h"
-#include "runtime/screen/font_table.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/fill_rect.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/text_shadow.h"
 #include "runtime/screen/glyph_render.h"
 #include "runtime/screen/print_log.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/row_slide.h"
 #include "runtime/screen/text_cursor.h"
-#include "runtime/screen/text_shadow.h"
 #include "runtime/sound/play_queue.h"
-#include "runtime/text/basic_string.h"
 
 uint8_t control_chars_off = 0;
 uint8_t key_line_printing = 0;

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "runtime/frame/errors.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/screen/display_lock.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/display_lock.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
 

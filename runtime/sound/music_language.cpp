@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_score.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 // Music state, kept for the whole run.
 extern double music_tempo;       // quarter notes per minute, 32-255

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/sound/music_stream.h"
 #include "runtime/sound/sound_handles.h"
 #include "runtime/sound/sound_output.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/sound/sound_output.h"
 
 // Everything here is shared with the mixer's audio thread and changes only

@@ -11,7 +11,7 @@
 
 #include "platform/media_file.h"
 #include "platform/module_path.h"
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/sound/music_stream.h"
 #include "runtime/sound/sound_file_header.h"
 #include "runtime/sound/sound_output.h"

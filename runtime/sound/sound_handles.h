@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 // Opens a sound file. Options (any case, comma-separated): SYNC (a slot that
 // can sound beside others; without it the file becomes the music stream),

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/audio_quiet.h"
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_slots.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 int64_t sample_bytes(double seconds) {
   double frames = std::trunc(seconds * 22050.0);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 namespace {
 BasicString* bytes_string(const void* bytes, size_t n) {

@@ -1,7 +1,7 @@
 // Numbers to and from their byte images in strings (MKI$, CVI and their kin).
 #pragma once
 #include <cstdint>
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 BasicString* make_byte8(int64_t v);
 BasicString* make_integer(int16_t v);       // MKI$

@@ -1,7 +1,7 @@
 // The error paths of the checked arithmetic.
 #include "runtime/text/checked_arithmetic.h"
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 int64_t raise_overflow() {
   raise_error(6);

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/text/number_text.h"
 
 namespace {

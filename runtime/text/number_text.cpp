@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 double float_power(double base, double exponent) {
   if (error_pending()) return 0;

@@ -2,7 +2,7 @@
 // the engine over the picture.
 #include "runtime/text/print_using.h"
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/text/print_using_engine.h"
 #include "runtime/text/print_using_number.h"
 

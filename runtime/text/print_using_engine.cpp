@@ -1,8 +1,8 @@
 // The PRINT USING engine.
 #include "runtime/text/print_using_engine.h"
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/text/print_using_layout.h"
 #include "runtime/text/print_using_number.h"
 #include "runtime/text/print_using_output.h"

@@ -3,11 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/input/line_input.h"
-#include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/text/fixed_seed.h"
 
 uint32_t rnd_state = RND_INITIAL_STATE;
@@ -41,30 +37,13 @@ float random_single(float x, bool x_given) {
   return static_cast<float>(static_cast<double>(rnd_state) / 16777216.0);
 }
 
-void randomize_seed(double seed, int32_t mode) {
-  if (error_pending()) return;
-  if (mode == 1 || mode == 3) randomize_fixed_seed(&seed);
-  if (mode == 1) {
-    rnd_state = (seed_bits(seed) << 8) | (rnd_state & 0xFF);
-  } else if (mode == 3) {
-    rnd_state = (seed_bits(seed) << 8) | (rnd_restart_base & 0xFF);
-  } else {
-    randomize_prompt();
-  }
+void random_seed(double seed, bool restart) {
+  randomize_fixed_seed(&seed);
+  rnd_state = (seed_bits(seed) << 8) | ((restart ? rnd_restart_base : rnd_state) & 0xFF);
 }
 
-void randomize_prompt() {
-  if (error_pending()) return;
-  static const char PROMPT[] = "Random-number seed (-32768 to 32767)? ";
-  uint32_t mark = temp_count;
-  print_string(string_from_literal(PROMPT, sizeof PROMPT - 1), false);
-  free_temporaries(mark, 0);
-  int16_t seed = 0;
-  input_targets[1] = &seed;
-  input_types[1] = 16;
-  input_statement(1, true);
-  if (error_pending() || stop_requested.load(std::memory_order_relaxed) != 0) return;
-  rnd_state = (static_cast<uint32_t>(static_cast<uint16_t>(seed)) << 8) | (rnd_state & 0xFF);
+void random_seed_word(int16_t word) {
+  rnd_state = (static_cast<uint32_t>(static_cast<uint16_t>(word)) << 8) | (rnd_state & 0xFF);
 }
 
 void random_reset() {

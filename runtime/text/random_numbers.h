@@ -12,14 +12,12 @@ extern uint32_t rnd_restart_base;  // low 8 bits used by the restarting RANDOMIZ
 // previous number, a negative x reseeds from its bits first. Result in [0, 1).
 float random_single(float x, bool x_given);
 
-// RANDOMIZE seed: mode 1 seeds, mode 3 restarts the sequence from the seed,
-// any other mode asks the user for the seed (randomize_prompt).
-void randomize_seed(double seed, int32_t mode);
-
-// RANDOMIZE without a seed: prints "Random-number seed (-32768 to 32767)? ",
-// reads a 16-bit integer with the line editor and puts it into the state
-// above the generator's low byte, which it keeps.
-void randomize_prompt();
+// RANDOMIZE seed: the seed's bits go above the generator's low byte, which
+// is kept (restart false) or taken from the start of the sequence (restart
+// true). A fixed seed given for testing replaces the seed (fixed_seed.h).
+void random_seed(double seed, bool restart);
+// The seed typed at RANDOMIZE's prompt: the 16-bit word above the low byte.
+void random_seed_word(int16_t word);
 
 // Back to the initial state (the BASIC machine's reset on a program restart).
 void random_reset();

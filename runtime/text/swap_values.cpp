@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 void swap_strings(BasicString** a, BasicString** b) {
   if (error_pending()) return;

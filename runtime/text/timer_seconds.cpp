@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/text/rounding.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 const VariableReferenceCodes draw_reference_codes = {false, false};
 const VariableReferenceCodes play_reference_codes = {true, true};

@@ -9,7 +9,7 @@
 #include "runtime/builtins/math_functions.h"
 #include "runtime/builtins/radix_text.h"
 #include "runtime/builtins/string_extras.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/text/swap_values.h"
 #include "tests/text/string_fixture.h"
 

@@ -18,17 +18,17 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/frame/errors.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/images/font_table.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
-#include "tests/support/x_window.h"
 #include "tests/support/window_test.h"
+#include "tests/support/x_window.h"
 
 namespace {
 constexpr int WIDTH = 1060, HEIGHT = 600, CELL_W = 11, CELL_H = 20;  // 96 columns x 30 rows

@@ -13,12 +13,13 @@
 #include <string>
 
 #include "drill/exercise.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/events.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/events.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/static_arena.h"
+#include "runtime/input/randomize_statement.h"
 #include "runtime/text/random_numbers.h"
-#include "runtime/text/static_arena.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/file_statements.h"
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
 
 class FilesTest : public ::testing::Test {
  protected:

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <thread>
 
+#include "runtime/core/frame_state.h"
 #include "runtime/files/com_options.h"
 #include "runtime/files/sequential_io.h"
 #include "runtime/files/stream_table.h"
-#include "runtime/frame/frame_state.h"
 #include "tests/files/files_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // WRITE # and INPUT # round trips, and TAB and SPC in PRINT #.
 #include "runtime/arrays/basic_array.h"
 #include "runtime/files/field_reader.h"
-#include "runtime/files/record_io.h"
 #include "runtime/files/file_print_items.h"
+#include "runtime/files/record_io.h"
 #include "runtime/files/sequential_io.h"
 #include "runtime/text/number_forms.h"
 #include "tests/files/files_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "graphics_fixture.h"
 #include "runtime/graphics/circle_statement.h"
-#include "runtime/graphics/coordinates.h"
+#include "runtime/images/coordinates.h"
 
 namespace {
 

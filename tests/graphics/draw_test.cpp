@@ -1,7 +1,7 @@
 #include "graphics_fixture.h"
-#include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/draw_statement.h"
 #include "runtime/graphics/line_drawing.h"
+#include "runtime/images/coordinates.h"
 
 namespace {
 

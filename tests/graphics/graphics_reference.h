@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/graphics/pixel_write.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/images/image_table.h"
+#include "runtime/images/pixel_write.h"
 
 struct RefPoint {
   int64_t x, y;

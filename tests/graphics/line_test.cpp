@@ -1,9 +1,9 @@
 #include <random>
 
 #include "graphics_fixture.h"
-#include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/line_drawing.h"
 #include "runtime/graphics/line_statement.h"
+#include "runtime/images/coordinates.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "graphics_fixture.h"
 #include "runtime/graphics/circle_statement.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/fill_rect.h"
 #include "runtime/graphics/line_statement.h"
 #include "runtime/graphics/paint_statement.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/fill_rect.h"
 
 namespace {
 

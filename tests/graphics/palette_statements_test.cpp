@@ -4,7 +4,7 @@
 
 #include "../screen/screen_fixture.h"
 #include "runtime/graphics/palette_statements.h"
-#include "runtime/screen/palettes.h"
+#include "runtime/images/palettes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "../screen/screen_fixture.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/fill_rect.h"
-#include "runtime/graphics/pixel_write.h"
 #include "runtime/graphics/point_statements.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/fill_rect.h"
+#include "runtime/images/pixel_write.h"
 #include "runtime/screen/glyph_render.h"
 
 class PixelTest : public ScreenTest {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "../screen/screen_fixture.h"
-#include "runtime/graphics/coordinates.h"
-#include "runtime/graphics/pixel_write.h"
 #include "runtime/graphics/put_image.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/pixel_write.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "platform/sleep.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "tests/support/child_process.h"
 #include "tests/support/window_test.h"
 #include "tests/support/x_window.h"

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "imelayer/composition_line.h"
-#include "runtime/frame/input_method_pass.h"
-#include "runtime/frame/key_buffer.h"
-#include "runtime/frame/key_press.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/devices/key_press.h"
 #include "runtime/input/character_input.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/machine/input_method_pass.h"
+#include "runtime/screen/display_frame.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <thread>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/frame/key_buffer.h"
-#include "runtime/frame/key_press.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/devices/key_press.h"
 #include "runtime/input/character_input.h"
 #include "runtime/input/sleep_statement.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

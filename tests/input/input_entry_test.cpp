@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/basic_string.h"
 #include "runtime/input/input_entry.h"
-#include "runtime/text/basic_string.h"
 
 namespace {
 

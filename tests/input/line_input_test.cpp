@@ -10,10 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/frame/key_buffer.h"
-#include "runtime/frame/key_press.h"
+#include "runtime/core/key_buffer.h"
+#include "runtime/devices/key_press.h"
+#include "runtime/images/font_table.h"
 #include "runtime/input/line_input.h"
-#include "runtime/screen/font_table.h"
+#include "runtime/input/randomize_statement.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/text/random_numbers.h"

@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/file_statements.h"
 #include "runtime/files/record_io.h"
 #include "runtime/files/sequential_io.h"
-#include "runtime/frame/errors.h"
 #include "runtime/net/tcp_streams.h"
 #include "runtime/net/tcp_table.h"
-#include "runtime/text/basic_string.h"
 
 inline std::string text_of(const BasicString* s) {
   return std::string(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));

@@ -3,7 +3,7 @@
 // the messages that an INPUT # statement holds.
 #include <sys/resource.h>
 
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/frame_state.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/child_process.h"
 

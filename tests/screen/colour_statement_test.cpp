@@ -1,7 +1,7 @@
 // COLOR mode by mode: what each value sets, and the values that are error 5
 // and change nothing.
+#include "runtime/images/palettes.h"
 #include "runtime/screen/colour_statement.h"
-#include "runtime/screen/palettes.h"
 #include "screen_fixture.h"
 
 using ColourStatement = ScreenTest;

@@ -10,16 +10,16 @@
 #include <vector>
 #include <string>
 
-#include "runtime/frame/frame_state.h"
-#include "runtime/screen/builtin_font_data.h"
-#include "runtime/screen/display_frame.h"
-#include "runtime/screen/display_lock.h"
-#include "runtime/screen/display_window.h"
-#include "runtime/screen/font_table.h"
-#include "runtime/screen/text_cursor.h"
-#include "runtime/screen/width_statement.h"
-#include "runtime/screen/text_output.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/graphics/point_statements.h"
+#include "runtime/images/builtin_font_data.h"
+#include "runtime/images/display_lock.h"
+#include "runtime/images/font_table.h"
+#include "runtime/screen/display_frame.h"
+#include "runtime/screen/display_window.h"
+#include "runtime/screen/text_cursor.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/screen/width_statement.h"
 #include "screen_fixture.h"
 
 namespace {

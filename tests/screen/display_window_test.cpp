@@ -10,8 +10,8 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/window_close.h"
-#include "tests/support/x_window.h"
 #include "tests/support/window_test.h"
+#include "tests/support/x_window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "runtime/screen/image_loading.h"
 #include "screen_fixture.h"
-#include "tests/support/child_process.h"
 #include "tests/support/byte_fields.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

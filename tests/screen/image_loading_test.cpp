@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "runtime/screen/font_table.h"
+#include "runtime/images/font_table.h"
 #include "screen_fixture.h"
 #include "tests/support/child_process.h"
 

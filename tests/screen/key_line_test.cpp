@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/events.h"
-#include "runtime/screen/font_table.h"
+#include "runtime/core/events.h"
+#include "runtime/images/font_table.h"
 #include "runtime/screen/key_line.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/graphics/coordinates.h"
 #include "runtime/graphics/point_statements.h"
-#include "runtime/screen/font_table.h"
+#include "runtime/images/coordinates.h"
+#include "runtime/images/font_table.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 #include "screen_fixture.h"

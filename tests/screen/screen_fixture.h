@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/screen/image_table.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
-#include "runtime/text/basic_string.h"
 
 inline void clear_error() {
   error_state.error_number.store(0, std::memory_order_relaxed);

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/graphics/fill_rect.h"
+#include "runtime/images/fill_rect.h"
+#include "runtime/images/text_shadow.h"
 #include "runtime/screen/screen_picture.h"
 #include "runtime/screen/screen_text.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/screen/text_shadow.h"
 #include "screen_fixture.h"
 #include "tests/support/child_process.h"
 

@@ -1,6 +1,7 @@
-#include "runtime/screen/font_table.h"
+#include "runtime/images/font_table.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
+#include "runtime/text/code_page.h"
 #include "screen_fixture.h"
 
 using TextOutputTest = ScreenTest;

@@ -15,8 +15,8 @@
 #include "runtime/sound/music_stream.h"
 #include "runtime/sound/sound_handles.h"
 #include "tests/sound/sound_files.h"
-#include "tests/support/byte_fields.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/byte_fields.h"
 
 namespace {
 

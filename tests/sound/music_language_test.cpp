@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/core/basic_string.h"
 #include "runtime/sound/music_language.h"
 #include "runtime/sound/tone_synthesis.h"
-#include "runtime/text/basic_string.h"
 #include "tests/sound/sound_capture.h"
 #include "tests/sound/sound_fixture.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
-#include "runtime/text/basic_string.h"
 
 class SoundTest : public ::testing::Test {
  protected:

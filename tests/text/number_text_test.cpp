@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/numeric_operators.h"
 #include "runtime/text/rounding.h"

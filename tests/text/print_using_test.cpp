@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
+#include "runtime/screen/print_using_statement.h"
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
-#include "runtime/text/basic_string.h"
 #include "runtime/text/print_using.h"
 #include "runtime/text/print_using_engine.h"
-#include "runtime/text/print_using_statement.h"
 #include "tests/screen/screen_fixture.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/frame_state.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame_state.h"
+#include "runtime/input/randomize_statement.h"
 #include "runtime/text/random_numbers.h"
 #include "runtime/text/timer_seconds.h"
 

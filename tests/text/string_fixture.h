@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 
 class StringTest : public ::testing::Test {
  protected:

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "runtime/frame/errors.h"
-#include "runtime/text/basic_string.h"
-#include "tests/text/string_fixture.h"
+#include "runtime/core/basic_string.h"
+#include "runtime/core/errors.h"
 #include "runtime/text/byte_images.h"
+#include "tests/text/string_fixture.h"
 
 namespace {
 BasicString* lit(const std::string& s) {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runtime/text/basic_string.h"
+#include "runtime/core/basic_string.h"
 
 namespace {
 

@@ -1,0 +1,5 @@
+#include "runtime/machine/console_program.h"
+
+#include "runtime/core/frame_state.h"
+
+void console_program_select() { console_program = 1; }
