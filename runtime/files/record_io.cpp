@@ -73,6 +73,21 @@ bool transfer_start(const StreamRecord& s, int64_t position, bool given, int64_t
   return true;
 }
 
+// The start of a transfer: the stream checked (transfer_stream), a RANDOM
+// record at least `length` bytes long (error 59; a negative length checks
+// nothing), and the first byte (transfer_start). False after an error.
+bool begin_transfer(int32_t number, bool writing, bool random_only, int64_t length, int64_t position, bool given,
+                    int32_t* stream, int64_t* start) {
+  *stream = transfer_stream(number, writing, random_only);
+  if (*stream < 0) return false;
+  const StreamRecord& s = record(*stream);
+  if (s.mode == MODE_RANDOM && length > s.record_length) {
+    raise_error(ERR_BAD_RECORD_LENGTH);
+    return false;
+  }
+  return transfer_start(s, position, given, start);
+}
+
 // After a complete transfer shorter than its RANDOM record: on to the record's end.
 void to_record_end(int32_t stream, int64_t start) {
   const StreamRecord& s = record(stream);
@@ -111,15 +126,9 @@ void file_get_bytes(int32_t number, int64_t position, ByteSpan bytes, bool posit
     if (!net_missing()) net_stream_calls->get_bytes(number, bytes);
     return;
   }
-  int32_t stream = transfer_stream(number, false, false);
-  if (stream < 0) return;
-  const StreamRecord& s = record(stream);
-  if (s.mode == MODE_RANDOM && bytes.length > s.record_length) {
-    raise_error(ERR_BAD_RECORD_LENGTH);
-    return;
-  }
+  int32_t stream = -1;
   int64_t start = 0;
-  if (!transfer_start(s, position, position_given, &start)) return;
+  if (!begin_transfer(number, false, false, bytes.length, position, position_given, &stream, &start)) return;
   if (get_bytes(stream, start, static_cast<uint8_t*>(bytes.data), bytes.length) &&
       bytes.length < record(stream).record_length)
     to_record_end(stream, start);
@@ -132,15 +141,9 @@ void file_put_bytes(int32_t number, int64_t position, ByteSpan bytes, bool posit
     if (!net_missing()) net_stream_calls->put_bytes(number, bytes);
     return;
   }
-  int32_t stream = transfer_stream(number, true, false);
-  if (stream < 0) return;
-  const StreamRecord& s = record(stream);
-  if (s.mode == MODE_RANDOM && bytes.length > s.record_length) {
-    raise_error(ERR_BAD_RECORD_LENGTH);
-    return;
-  }
+  int32_t stream = -1;
   int64_t start = 0;
-  if (!transfer_start(s, position, position_given, &start)) return;
+  if (!begin_transfer(number, true, false, bytes.length, position, position_given, &stream, &start)) return;
   put_bytes(stream, start, static_cast<const uint8_t*>(bytes.data), bytes.length);
 }
 
@@ -239,11 +242,10 @@ void file_get_string(int32_t number, int64_t position, BasicString* variable, bo
 
 void file_get_record(int32_t number, int64_t record_number, bool record_given) {
   if (error_pending()) return;
-  int32_t stream = transfer_stream(number, false, true);
-  if (stream < 0) return;
-  const StreamRecord& s = record(stream);
+  int32_t stream = -1;
   int64_t start = 0;
-  if (!transfer_start(s, record_number, record_given, &start)) return;
+  if (!begin_transfer(number, false, true, -1, record_number, record_given, &stream, &start)) return;
+  const StreamRecord& s = record(stream);
   int32_t result = device_read(stream, device_offset(stream, start), s.record_buffer, s.record_length);
   if (result != 0 && result != DEVICE_END_OF_FILE) {
     raise_transfer_error(result);
@@ -254,11 +256,10 @@ void file_get_record(int32_t number, int64_t record_number, bool record_given) {
 
 void file_put_record(int32_t number, int64_t record_number, bool record_given) {
   if (error_pending()) return;
-  int32_t stream = transfer_stream(number, true, true);
-  if (stream < 0) return;
-  const StreamRecord& s = record(stream);
+  int32_t stream = -1;
   int64_t start = 0;
-  if (!transfer_start(s, record_number, record_given, &start)) return;
+  if (!begin_transfer(number, true, true, -1, record_number, record_given, &stream, &start)) return;
+  const StreamRecord& s = record(stream);
   int32_t result = device_write(stream, device_offset(stream, start), s.record_buffer, s.record_length);
   if (result != 0) raise_transfer_error(result);
 }
