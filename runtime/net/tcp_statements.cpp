@@ -80,51 +80,52 @@ void tcp_print(int32_t handle, BasicString* text, bool extra_space, bool tab, bo
   tcp_send(*c, outgoing.data(), outgoing.size());
 }
 
-long double tcp_input_number(int32_t handle, int32_t type_code, long double keep) {
+// The next message of the stream as the field of an INPUT # item.
+enum MessageField {
+  MESSAGE_NONE,   // no message: the variable keeps its value
+  MESSAGE_BLANK,  // only blanks (spaces, and tabs where `tabs`): an empty field
+  MESSAGE_FIELD,  // *memory covers the message
+};
+MessageField input_message(int32_t handle, bool tabs, MemoryFieldSource* memory) {
   TcpConnection* c = stream_of(handle);
   const uint8_t* payload = nullptr;
   size_t length = 0;
-  if (c == nullptr || !next_message(*c, &payload, &length)) return keep;
-  if (blank(payload, length, false)) return 0;
-  MemoryFieldSource memory{payload, length, 0};
+  if (c == nullptr || !next_message(*c, &payload, &length)) return MESSAGE_NONE;
+  if (blank(payload, length, tabs)) return MESSAGE_BLANK;
+  *memory = MemoryFieldSource{payload, length, 0};
+  return MESSAGE_FIELD;
+}
+
+long double tcp_input_number(int32_t handle, int32_t type_code, long double keep) {
+  MemoryFieldSource memory{};
+  MessageField got = input_message(handle, false, &memory);
+  if (got != MESSAGE_FIELD) return got == MESSAGE_NONE ? keep : 0;
   long double value = 0;
   field_read_number(memory_field_source(&memory), type_code, &value);
   return value;
 }
 
 int64_t tcp_input_int64(int32_t handle, int64_t keep) {
-  TcpConnection* c = stream_of(handle);
-  const uint8_t* payload = nullptr;
-  size_t length = 0;
-  if (c == nullptr || !next_message(*c, &payload, &length)) return keep;
-  if (blank(payload, length, false)) return 0;
-  MemoryFieldSource memory{payload, length, 0};
+  MemoryFieldSource memory{};
+  MessageField got = input_message(handle, false, &memory);
+  if (got != MESSAGE_FIELD) return got == MESSAGE_NONE ? keep : 0;
   int64_t value = 0;
   return field_read_int64(memory_field_source(&memory), &value) ? value : 0;
 }
 
 uint64_t tcp_input_uint64(int32_t handle, uint64_t keep) {
-  TcpConnection* c = stream_of(handle);
-  const uint8_t* payload = nullptr;
-  size_t length = 0;
-  if (c == nullptr || !next_message(*c, &payload, &length)) return keep;
-  if (blank(payload, length, false)) return 0;
-  MemoryFieldSource memory{payload, length, 0};
+  MemoryFieldSource memory{};
+  MessageField got = input_message(handle, false, &memory);
+  if (got != MESSAGE_FIELD) return got == MESSAGE_NONE ? keep : 0;
   uint64_t value = 0;
   return field_read_uint64(memory_field_source(&memory), &value) ? value : 0;
 }
 
 void tcp_input_string(int32_t handle, BasicString* variable) {
-  TcpConnection* c = stream_of(handle);
-  const uint8_t* payload = nullptr;
-  size_t length = 0;
-  if (c == nullptr || !next_message(*c, &payload, &length)) return;
-  if (blank(payload, length, true)) {
-    string_assign(variable, empty_string);
-    return;
-  }
-  MemoryFieldSource memory{payload, length, 0};
-  field_read_string(memory_field_source(&memory), variable);
+  MemoryFieldSource memory{};
+  MessageField got = input_message(handle, true, &memory);
+  if (got == MESSAGE_BLANK) string_assign(variable, empty_string);
+  if (got == MESSAGE_FIELD) field_read_string(memory_field_source(&memory), variable);
 }
 
 // The variable takes the bytes through a descriptor of its own over them.
