@@ -42,6 +42,16 @@ SoundSlot* open_slot(uint32_t handle) {
 
 bool stream_usable() { return stream_open && !stream_closed ? true : fail(); }
 
+// The music stream is open and opened with the capability; false after error 5.
+bool stream_can(uint32_t capability) { return stream_usable() && ((stream_caps & capability) != 0 ? true : fail()); }
+
+// The open slot of a handle, opened with the capability; null after error 5.
+SoundSlot* slot_that_can(uint32_t handle, uint32_t capability) {
+  SoundSlot* slot = open_slot(handle);
+  if (slot == nullptr) return nullptr;
+  return (slot->caps & capability) != 0 ? slot : (fail(), nullptr);
+}
+
 bool in_unit_range(double v) { return v >= 0 && v <= 1; }
 
 int mixer_level(double volume) {
@@ -308,21 +318,11 @@ void sound_pause(uint32_t handle) {
   if (!begin() || handle == 0) return;
   Guard guard(sound_table_lock);
   if (handle == STREAM_HANDLE) {
-    if (!stream_usable()) return;
-    if (!(stream_caps & CAP_PAUSE)) {
-      fail();
-      return;
-    }
-    stream_pause();
+    if (stream_can(CAP_PAUSE)) stream_pause();
     return;
   }
-  SoundSlot* slot = open_slot(handle);
-  if (slot == nullptr) return;
-  if (!(slot->caps & CAP_PAUSE)) {
-    fail();
-    return;
-  }
-  if (slot->paused) return;
+  SoundSlot* slot = slot_that_can(handle, CAP_PAUSE);
+  if (slot == nullptr || slot->paused) return;
   slot_refresh(slot);
   if (!slot->playing) return;
   Mix_Pause(slot_channel(slot));
@@ -347,14 +347,9 @@ int32_t sound_is_playing(uint32_t handle) {
 int32_t sound_is_paused(uint32_t handle) {
   if (!begin(true) || handle == 0) return 0;
   Guard guard(sound_table_lock);
-  if (handle == STREAM_HANDLE) {
-    if (!stream_usable() || !(stream_caps & CAP_PAUSE)) return fail();
-    return stream_paused ? -1 : 0;
-  }
-  SoundSlot* slot = open_slot(handle);
-  if (slot == nullptr) return 0;
-  if (!(slot->caps & CAP_PAUSE)) return fail();
-  return slot->paused ? -1 : 0;
+  if (handle == STREAM_HANDLE) return stream_can(CAP_PAUSE) && stream_paused ? -1 : 0;
+  SoundSlot* slot = slot_that_can(handle, CAP_PAUSE);
+  return slot != nullptr && slot->paused ? -1 : 0;
 }
 
 void sound_volume(uint32_t handle, double volume) {
@@ -367,21 +362,13 @@ void sound_volume(uint32_t handle, double volume) {
   Guard guard(sound_table_lock);
   int level = mixer_level(volume);
   if (handle == STREAM_HANDLE) {
-    if (!stream_usable()) return;
-    if (!(stream_caps & CAP_VOL)) {
-      fail();
-      return;
-    }
+    if (!stream_can(CAP_VOL)) return;
     Mix_VolumeMusic(static_cast<int>(std::trunc(level * stream_distance_factor)));
     stream_volume = static_cast<float>(volume);
     return;
   }
-  SoundSlot* slot = open_slot(handle);
+  SoundSlot* slot = slot_that_can(handle, CAP_VOL);
   if (slot == nullptr) return;
-  if (!(slot->caps & CAP_VOL)) {
-    fail();
-    return;
-  }
   Mix_Volume(slot_channel(slot), static_cast<int>(std::trunc(level * slot->volume_factor)));
   slot->volume = static_cast<float>(volume);
 }
@@ -394,11 +381,7 @@ void sound_balance(uint32_t handle, double x, double y, double z) {
   }
   Guard guard(sound_table_lock);
   if (handle == STREAM_HANDLE) {
-    if (!stream_usable()) return;
-    if (!(stream_caps & CAP_VOL)) {
-      fail();
-      return;
-    }
+    if (!stream_can(CAP_VOL)) return;
     double distance = std::sqrt(x * x + y * y + z * z);
     if (distance < 1) distance = 0;
     if (distance > 1000) distance = 1000;
@@ -406,12 +389,8 @@ void sound_balance(uint32_t handle, double x, double y, double z) {
     Mix_VolumeMusic(static_cast<int>(std::trunc(mixer_level(stream_volume) * stream_distance_factor)));
     return;
   }
-  SoundSlot* slot = open_slot(handle);
+  SoundSlot* slot = slot_that_can(handle, CAP_VOL);
   if (slot == nullptr) return;
-  if (!(slot->caps & CAP_VOL)) {
-    fail();
-    return;
-  }
   if (x == 0 && z == 0) z = 1;
   slot->pos_x = static_cast<float>(x);
   slot->pos_y = static_cast<float>(y);
