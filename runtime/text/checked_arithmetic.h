@@ -6,83 +6,60 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Raises Overflow (6) and gives 0.
 [[gnu::cold, gnu::noinline]] int64_t raise_overflow();
 // Raises Division by zero (11), which a program's error handler can trap, and gives 0.
 [[gnu::cold, gnu::noinline]] int64_t raise_division_by_zero();
 
-// a + b, a - b, a * b, -a on INTEGER.
-inline int16_t add_int16(int16_t a, int16_t b) {
-  int16_t r;
-  if (__builtin_add_overflow(a, b, &r)) return static_cast<int16_t>(raise_overflow());
-  return r;
+// The checks, one for every integer width.
+template <class T>
+inline T checked_add(T a, T b) {
+  T r;
+  return __builtin_add_overflow(a, b, &r) ? static_cast<T>(raise_overflow()) : r;
 }
-inline int16_t sub_int16(int16_t a, int16_t b) {
-  int16_t r;
-  if (__builtin_sub_overflow(a, b, &r)) return static_cast<int16_t>(raise_overflow());
-  return r;
+template <class T>
+inline T checked_sub(T a, T b) {
+  T r;
+  return __builtin_sub_overflow(a, b, &r) ? static_cast<T>(raise_overflow()) : r;
 }
-inline int16_t mul_int16(int16_t a, int16_t b) {
-  int16_t r;
-  if (__builtin_mul_overflow(a, b, &r)) return static_cast<int16_t>(raise_overflow());
-  return r;
+template <class T>
+inline T checked_mul(T a, T b) {
+  T r;
+  return __builtin_mul_overflow(a, b, &r) ? static_cast<T>(raise_overflow()) : r;
 }
-inline int16_t neg_int16(int16_t a) { return sub_int16(0, a); }
-
-// The same on LONG.
-inline int32_t add_int32(int32_t a, int32_t b) {
-  int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) return static_cast<int32_t>(raise_overflow());
-  return r;
-}
-inline int32_t sub_int32(int32_t a, int32_t b) {
-  int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) return static_cast<int32_t>(raise_overflow());
-  return r;
-}
-inline int32_t mul_int32(int32_t a, int32_t b) {
-  int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) return static_cast<int32_t>(raise_overflow());
-  return r;
-}
-inline int32_t neg_int32(int32_t a) { return sub_int32(0, a); }
-
-// The same on 64-bit integers.
-inline int64_t add_int64(int64_t a, int64_t b) {
-  int64_t r;
-  if (__builtin_add_overflow(a, b, &r)) return raise_overflow();
-  return r;
-}
-inline int64_t sub_int64(int64_t a, int64_t b) {
-  int64_t r;
-  if (__builtin_sub_overflow(a, b, &r)) return raise_overflow();
-  return r;
-}
-inline int64_t mul_int64(int64_t a, int64_t b) {
-  int64_t r;
-  if (__builtin_mul_overflow(a, b, &r)) return raise_overflow();
-  return r;
-}
-
 // a \ b: integer division, truncated toward zero, of operands already
 // converted to integers. Division by zero (11); the most negative value
 // divided by -1 is Overflow (6).
-inline int16_t idiv_int16(int16_t a, int16_t b) {
-  if (b == 0) return static_cast<int16_t>(raise_division_by_zero());
-  if (b == -1 && a == INT16_MIN) return static_cast<int16_t>(raise_overflow());
-  return static_cast<int16_t>(a / b);
+template <class T>
+inline T checked_idiv(T a, T b) {
+  if (b == 0) return static_cast<T>(raise_division_by_zero());
+  if (b == -1 && a == std::numeric_limits<T>::min()) return static_cast<T>(raise_overflow());
+  return static_cast<T>(a / b);
 }
-inline int32_t idiv_int32(int32_t a, int32_t b) {
-  if (b == 0) return static_cast<int32_t>(raise_division_by_zero());
-  if (b == -1 && a == INT32_MIN) return static_cast<int32_t>(raise_overflow());
-  return a / b;
+// A wider integer stored into a narrower one.
+template <class T>
+inline T checked_narrow(int64_t x) {
+  if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max()) return static_cast<T>(raise_overflow());
+  return static_cast<T>(x);
 }
-inline int64_t idiv_int64(int64_t a, int64_t b) {
-  if (b == 0) return raise_division_by_zero();
-  if (b == -1 && a == INT64_MIN) return raise_overflow();
-  return a / b;
-}
+
+// a + b, a - b, a * b, -a, a \ b on INTEGER, LONG and 64-bit integers.
+inline int16_t add_int16(int16_t a, int16_t b) { return checked_add(a, b); }
+inline int16_t sub_int16(int16_t a, int16_t b) { return checked_sub(a, b); }
+inline int16_t mul_int16(int16_t a, int16_t b) { return checked_mul(a, b); }
+inline int16_t neg_int16(int16_t a) { return checked_sub<int16_t>(0, a); }
+inline int16_t idiv_int16(int16_t a, int16_t b) { return checked_idiv(a, b); }
+inline int32_t add_int32(int32_t a, int32_t b) { return checked_add(a, b); }
+inline int32_t sub_int32(int32_t a, int32_t b) { return checked_sub(a, b); }
+inline int32_t mul_int32(int32_t a, int32_t b) { return checked_mul(a, b); }
+inline int32_t neg_int32(int32_t a) { return checked_sub<int32_t>(0, a); }
+inline int32_t idiv_int32(int32_t a, int32_t b) { return checked_idiv(a, b); }
+inline int64_t add_int64(int64_t a, int64_t b) { return checked_add(a, b); }
+inline int64_t sub_int64(int64_t a, int64_t b) { return checked_sub(a, b); }
+inline int64_t mul_int64(int64_t a, int64_t b) { return checked_mul(a, b); }
+inline int64_t idiv_int64(int64_t a, int64_t b) { return checked_idiv(a, b); }
 
 // a / b on floating values: Division by zero (11) for b = 0 (0 / 0 included).
 inline double divide_double(double a, double b) {
@@ -95,14 +72,8 @@ inline long double divide_extended(long double a, long double b) {
 }
 
 // A wider integer stored into INTEGER or LONG.
-inline int16_t narrow_int16(int64_t x) {
-  if (x < INT16_MIN || x > INT16_MAX) return static_cast<int16_t>(raise_overflow());
-  return static_cast<int16_t>(x);
-}
-inline int32_t narrow_int32(int64_t x) {
-  if (x < INT32_MIN || x > INT32_MAX) return static_cast<int32_t>(raise_overflow());
-  return static_cast<int32_t>(x);
-}
+inline int16_t narrow_int16(int64_t x) { return checked_narrow<int16_t>(x); }
+inline int32_t narrow_int32(int64_t x) { return checked_narrow<int32_t>(x); }
 
 // CINT, and a floating value stored into INTEGER: ties to even; values that
 // round outside -32768 to 32767, and NaN, are Overflow.
