@@ -6,7 +6,7 @@
 
 #include "runtime/images/font_table.h"
 #include "runtime/images/image_table.h"
-#include "runtime/images/utf8_text.h"
+#include "runtime/text/code_page.h"
 
 uint8_t text_shadow_enabled = 0;
 
@@ -67,6 +67,20 @@ TextShadow* shadow_of(const ImageRecord* im) {
   return s;
 }
 
+// Changes rows top to bottom (from 1, clamped to the shadow) of the image's
+// shadow under the lock: change(cells, columns, first, last).
+template <class Change>
+void change_rows(const ImageRecord* im, int32_t top, int32_t bottom, Change change) {
+  if (!text_shadow_enabled) return;
+  std::lock_guard<std::mutex> guard(shadow_lock);
+  TextShadow* s = shadow_of(im);
+  if (s == nullptr) return;
+  if (top < 1) top = 1;
+  if (bottom > s->rows) bottom = s->rows;
+  if (bottom < top) return;
+  change(s->cells.data(), static_cast<size_t>(s->columns), top, bottom);
+}
+
 }  // namespace
 
 void text_shadow_put(const ImageRecord* im, int32_t row, int32_t column, uint32_t character) {
@@ -81,29 +95,16 @@ void text_shadow_put(const ImageRecord* im, int32_t row, int32_t column, uint32_
 }
 
 void text_shadow_scroll(const ImageRecord* im, int32_t top, int32_t bottom) {
-  if (!text_shadow_enabled) return;
-  std::lock_guard<std::mutex> guard(shadow_lock);
-  TextShadow* s = shadow_of(im);
-  if (s == nullptr) return;
-  if (top < 1) top = 1;
-  if (bottom > s->rows) bottom = s->rows;
-  if (bottom < top) return;
-  size_t w = static_cast<size_t>(s->columns);
-  uint32_t* cells = s->cells.data();
-  if (bottom > top) std::memmove(cells + (top - 1) * w, cells + top * w, (bottom - top) * w * sizeof(uint32_t));
-  std::memset(cells + (bottom - 1) * w, 0, w * sizeof(uint32_t));
+  change_rows(im, top, bottom, [](uint32_t* cells, size_t w, int32_t first, int32_t last) {
+    if (last > first) std::memmove(cells + (first - 1) * w, cells + first * w, (last - first) * w * sizeof(uint32_t));
+    std::memset(cells + (last - 1) * w, 0, w * sizeof(uint32_t));
+  });
 }
 
 void text_shadow_clear_rows(const ImageRecord* im, int32_t top, int32_t bottom) {
-  if (!text_shadow_enabled) return;
-  std::lock_guard<std::mutex> guard(shadow_lock);
-  TextShadow* s = shadow_of(im);
-  if (s == nullptr) return;
-  if (top < 1) top = 1;
-  if (bottom > s->rows) bottom = s->rows;
-  if (bottom < top) return;
-  size_t w = static_cast<size_t>(s->columns);
-  std::memset(s->cells.data() + (top - 1) * w, 0, (bottom - top + 1) * w * sizeof(uint32_t));
+  change_rows(im, top, bottom, [](uint32_t* cells, size_t w, int32_t first, int32_t last) {
+    std::memset(cells + (first - 1) * w, 0, (last - first + 1) * w * sizeof(uint32_t));
+  });
 }
 
 void text_shadow_clear_pixels(const ImageRecord* im, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
