@@ -1,10 +1,13 @@
 // What the fuzz targets share: a check that stops the run, the pending BASIC
-// error read and cleared between inputs, and values taken from the input.
+// error read and cleared between inputs, the string pools started once, and
+// values taken from the input.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
@@ -20,6 +23,24 @@ inline uint32_t pending() { return error_state.error_number.load(std::memory_ord
 inline void clear_error() {
   error_state.error_number.store(0, std::memory_order_relaxed);
   event_pending.store(0, std::memory_order_relaxed);
+}
+
+// The pending error (0: none), forgotten.
+inline uint32_t take_error() {
+  uint32_t e = pending();
+  clear_error();
+  return e;
+}
+
+// Starts the string pools on the first input.
+inline void strings_ready() {
+  static bool ready = (strings_init(), true);
+  (void)ready;
+}
+
+// A string's bytes as a std::string.
+inline std::string text_of(const BasicString* s) {
+  return std::string(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
 }
 
 // The next sizeof(T) bytes of the input (zeros past its end), consumed.

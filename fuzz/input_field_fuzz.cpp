@@ -15,7 +15,7 @@
 
 namespace {
 // The pending error, cleared: only overflow (6), the end (62) or none.
-void take_error() {
+void take_allowed_error() {
   uint32_t e = pending();
   check(e == 0 || e == 6 || e == 62);
   clear_error();
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       if (field_read_string(source, text)) check(text->length >= 0 && static_cast<size_t>(text->length) <= memory.length);
     }
-    take_error();
+    take_allowed_error();
     check(memory.position <= memory.length);
     check(memory.position > before || memory.position == memory.length);
   }

@@ -68,11 +68,7 @@ void round_trip_single(float x) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    strings_init();
-    return true;
-  }();
-  (void)ready;
+  strings_ready();
   uint32_t mark = temp_count;
 
   // libFuzzer's buffer is exactly `size` bytes: reading past it is caught.

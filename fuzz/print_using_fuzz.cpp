@@ -129,7 +129,7 @@ void checked_mode(const uint8_t* data, size_t size) {
       break;
   }
   check(pending() == 0 && position == 0);
-  std::string text(reinterpret_cast<const char*>(out->data), static_cast<size_t>(out->length));
+  std::string text = text_of(out);
   if (text.empty() || text[0] != '%') check(text.size() == picture.size());
 
   // The number shown, as VAL reads it once fill, dollar, commas and a
@@ -156,11 +156,7 @@ void checked_mode(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    strings_init();
-    return true;
-  }();
-  (void)ready;
+  strings_ready();
   if (size == 0) return 0;
   clear_error();
   if (data[0] & 1) {

@@ -7,34 +7,17 @@
 // number, or a round trip that does not give back what was written.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "runtime/core/basic_string.h"
-#include "runtime/core/errors.h"
-#include "runtime/core/frame_state.h"
+#include "fuzz/fuzz_support.h"
 #include "runtime/data/data_statements.h"
 #include "runtime/files/field_reader.h"
 #include "runtime/text/number_forms.h"
 #include "runtime/text/number_text.h"
 
 namespace {
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-uint32_t take_error() {
-  uint32_t e = error_state.error_number.load(std::memory_order_relaxed);
-  error_state.error_number.store(0, std::memory_order_relaxed);
-  event_pending.store(0, std::memory_order_relaxed);
-  return e;
-}
-
-std::string text(const BasicString* s) {
-  return std::string(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
-}
 
 void read_data(const uint8_t* data, size_t size) {
   std::vector<std::string> texts;
@@ -117,10 +100,10 @@ void round_trip(const uint8_t* data, size_t size) {
   BasicString* source = string_new(static_cast<int64_t>(str.size()), true);
   if (!str.empty()) std::memcpy(source->data, str.data(), str.size());
   // WRITE #1, D#, F!, N%, S$ as the file would hold it.
-  std::string d_form = text(number_write_double(d));
-  std::string f_form = text(number_write_single(f));
-  std::string line = d_form + "," + f_form + "," + text(number_write_integer(n)) + "," +
-                     text(string_write_form(source)) + "\r\n";
+  std::string d_form = text_of(number_write_double(d));
+  std::string f_form = text_of(number_write_single(f));
+  std::string line = d_form + "," + f_form + "," + text_of(number_write_integer(n)) + "," +
+                     text_of(string_write_form(source)) + "\r\n";
   check(take_error() == 0);
   MemoryFieldSource memory{reinterpret_cast<const uint8_t*>(line.data()), line.size(), 0};
   FieldSource fields = memory_field_source(&memory);
@@ -148,7 +131,7 @@ void round_trip(const uint8_t* data, size_t size) {
   check(v == n);
   BasicString* back = string_new(0, false);
   check(field_read_string(fields, back));
-  check(text(back) == str);
+  check(text_of(back) == str);
   check(take_error() == 0);
   string_free(back);
   free_temporaries(mark, 0);
@@ -156,11 +139,7 @@ void round_trip(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    strings_init();
-    return true;
-  }();
-  (void)ready;
+  strings_ready();
   if (size == 0) return 0;
   if (data[0] % 2 == 0) {
     read_data(data + 1, size - 1);
