@@ -1,8 +1,8 @@
 // Services of the layers above the ground that the ground must call: the
 // files are written out and closed at the program thread's waits and ends,
 // and a chained program takes over its predecessor's state in its prologue.
-// The ground cannot include those layers; the machine fills these in
-// (runtime/machine/upper_services.cpp), so they are set before any code runs.
+// The ground cannot include those layers: each service does nothing until
+// the machine connects it at the start of the run (runtime_main).
 #pragma once
 
 // Writes out every file's waiting text (before the program thread waits);

@@ -35,6 +35,11 @@ uint8_t key_line_dirty = 0;
 uint32_t console_index = 0;
 
 namespace {
+void no_notice(uint32_t) {}
+}  // namespace
+void (*image_free_notice)(uint32_t slot) = no_notice;
+
+namespace {
 
 constexpr int32_t ERR_ILLEGAL = 5;
 constexpr int32_t ERR_OUT_OF_MEMORY = 7;

@@ -120,7 +120,8 @@ void reset_palette(ImageRecord* image);
 void reset_colours();
 void set_image_font(int32_t font, ImageRecord* image);
 // Told of every image that discard_image frees, before it goes: the printer
-// page lets go of an image it draws on (filled in by the machine).
+// page lets go of an image it draws on (connected by the machine at the
+// start of the run; nothing before).
 extern void (*image_free_notice)(uint32_t slot);
 // Frees pixels and palette as the record's flags say, then its slot.
 void discard_image(uint32_t slot);

@@ -33,6 +33,7 @@
 #include "runtime/machine/key_script_player.h"
 #include "runtime/machine/program_end.h"
 #include "runtime/machine/run_captures.h"
+#include "runtime/machine/upper_services.h"
 #include "runtime/machine/window_events.h"
 #include "runtime/screen/display_frame.h"
 #include "runtime/screen/display_window.h"
@@ -285,6 +286,7 @@ void shutdown_and_exit() {
 }
 
 int runtime_main(int argc, char** argv, ProgramEntry program) {
+  connect_upper_services();
   if (!termination_handlers_installed) install_termination_handlers();
   program_entry = program;
   std::signal(SIGPIPE, SIG_IGN);

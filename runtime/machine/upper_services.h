@@ -1,0 +1,6 @@
+// The machine connects the layers: each service that a lower layer calls
+// upward becomes the function of the layer that provides it.
+#pragma once
+
+// The start of the run, before any other thread: connects every service.
+void connect_upper_services();
