@@ -15,6 +15,8 @@
 
 #include "platform/module_path.h"
 
+using namespace basicrt;
+
 extern char** environ;
 
 double monotonic_seconds() {

@@ -24,6 +24,8 @@
 #include "runtime/screen/display_frame.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr size_t kBytes = 1060u * 600u * 4u;

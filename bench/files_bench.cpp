@@ -19,6 +19,8 @@
 #include "runtime/files/record_io.h"
 #include "runtime/files/sequential_io.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr int64_t LINES = 1'000'000;
 constexpr int64_t TRANSFERS = 1'000'000;

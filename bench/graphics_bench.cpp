@@ -17,6 +17,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr int kWidth = 1060, kHeight = 600;

@@ -24,6 +24,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 extern char** environ;
 
 namespace {

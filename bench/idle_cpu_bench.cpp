@@ -10,6 +10,8 @@
 #include "runtime/core/statement_check.h"
 #include "runtime/machine/runtime_main.h"
 
+using namespace basicrt;
+
 namespace {
 double seconds = 10;
 

@@ -25,6 +25,8 @@
 #include "runtime/screen/image_loading.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr int kWidth = 1060, kHeight = 600;

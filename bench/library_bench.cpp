@@ -23,6 +23,8 @@
 #include "runtime/text/checked_arithmetic.h"
 #include "runtime/text/number_forms.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr int32_t COUNT = 4096;

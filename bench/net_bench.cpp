@@ -21,6 +21,8 @@
 
 #include "bench/bench_support.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr int MESSAGES = 20000;
 constexpr size_t MESSAGE_SIZE = 1024;

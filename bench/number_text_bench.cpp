@@ -15,6 +15,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/text/number_text.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr size_t VALUE_COUNT = 4096;

@@ -13,6 +13,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/text/print_using.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr const char* CYLINDER_PICTURE =

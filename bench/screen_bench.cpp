@@ -19,6 +19,8 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr int kWidth = 1060, kHeight = 600;

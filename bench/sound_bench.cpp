@@ -29,6 +29,8 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 
+using namespace basicrt;
+
 namespace {
 // One minute at T120 in quarter notes: 120 notes, some as chords.
 std::string minute_tune() {

@@ -6,6 +6,8 @@
 
 #include "runtime/core/basic_string.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr int64_t STRINGS = 10'000'000;
 const char GREETING[] = "hello, ";

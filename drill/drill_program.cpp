@@ -8,6 +8,8 @@
 #include "drill/print_statements.h"
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 // The drill's own variables besides the exercise's.
 struct DrillVariables {

@@ -10,6 +10,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 OpticsVariables* optics = nullptr;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 void print_literal(const char* text, int32_t length) {
   BasicString* work = string_new(0, false);
   string_assign(work, string_from_literal(text, length));

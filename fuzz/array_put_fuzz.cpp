@@ -19,6 +19,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 namespace {
 
 const int32_t kModes[5] = {2, 1, 12, 13, 32};

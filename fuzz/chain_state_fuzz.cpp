@@ -15,6 +15,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 namespace {
 int16_t integer_value = 0;
 double double_value = 0;

@@ -7,6 +7,8 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/files/com_options.h"
 
+using namespace basicrt;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComOptions o{};
   if (parse_com_name(data, size, &o) != COM_PORT) return 0;

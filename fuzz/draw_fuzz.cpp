@@ -14,6 +14,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 namespace {
 
 // Bytes of the input copied into the data segment at SEGMENT_AREA.

@@ -11,6 +11,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
+using namespace basicrt;
+
 // A broken invariant ends the run, so that libFuzzer keeps the input.
 inline void check(bool ok) {
   if (!ok) std::abort();

@@ -13,6 +13,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/files/field_reader.h"
 
+using namespace basicrt;
+
 namespace {
 // The pending error, cleared: only overflow (6), the end (62) or none.
 void take_allowed_error() {

@@ -17,6 +17,8 @@
 #include "runtime/input/line_input.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr int32_t MOST_VARIABLES = 8;

@@ -16,6 +16,8 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/net/message_reader.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr size_t BOUND = 4096;
 

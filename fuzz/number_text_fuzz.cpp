@@ -12,6 +12,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/text/number_text.h"
 
+using namespace basicrt;
+
 namespace {
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }

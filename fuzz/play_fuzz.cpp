@@ -19,6 +19,8 @@
 #include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 
+using namespace basicrt;
+
 namespace {
 void prepare() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -23,6 +23,8 @@
 #include "runtime/text/print_using.h"
 #include "runtime/text/print_using_engine.h"
 
+using namespace basicrt;
+
 namespace {
 
 // Formats one value of the kind selected by kind (0-5) from the bits given.

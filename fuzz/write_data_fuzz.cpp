@@ -17,6 +17,8 @@
 #include "runtime/text/number_forms.h"
 #include "runtime/text/number_text.h"
 
+using namespace basicrt;
+
 namespace {
 
 void read_data(const uint8_t* data, size_t size) {

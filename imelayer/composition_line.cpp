@@ -6,6 +6,8 @@
 
 #include "imelayer/input_method.h"
 
+namespace basicrt {
+
 namespace {
 
 const SDL_Color kBlack = {0, 0, 0, 0};
@@ -63,3 +65,5 @@ int draw_composition_line(SDL_Surface* surface, TTF_Font* font, int x) {
   }
   return x;
 }
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 //
 //   #include <basicrt.h>
 //
+//   using namespace basicrt;   // every name of the runtime lives here
+//
 //   void program() {
 //     program_prologue();
 //     uint32_t statement_mark = temp_count;

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace basicrt {
+
 namespace {
 // The sound-card library's error handler: a printf-like function.
 void ignore_library_error(const char*, int, const char*, int, const char*, ...) {}
@@ -19,3 +21,5 @@ void platform_quiet_audio_libraries() {
   auto set_handler = reinterpret_cast<SetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
   if (set_handler != nullptr) set_handler(ignore_library_error);
 }
+
+}  // namespace basicrt

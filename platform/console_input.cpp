@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace basicrt {
+
 namespace {
 bool ended = false;
 }
@@ -30,3 +32,5 @@ int32_t platform_console_read(uint32_t wait_ms) {
     return CONSOLE_END_OF_INPUT;
   }
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr int32_t CONSOLE_NO_CHARACTER = -1;  // none arrived in time
 constexpr int32_t CONSOLE_END_OF_INPUT = -2;  // end of file or a read error
 
@@ -11,3 +13,5 @@ constexpr int32_t CONSOLE_END_OF_INPUT = -2;  // end of file or a read error
 // CONSOLE_END_OF_INPUT once the input has ended (a closed pipe, end of a
 // file, Ctrl+D on a terminal): it is not read again after that.
 int32_t platform_console_read(uint32_t wait_ms);
+
+}  // namespace basicrt

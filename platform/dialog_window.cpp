@@ -12,6 +12,8 @@
 
 #include "platform/message_box.h"
 
+namespace basicrt {
+
 namespace {
 struct Button {
   const char* label;
@@ -168,3 +170,5 @@ int dialog_window_run(const char* text, const char* caption, int style) {
   XCloseDisplay(display);
   return answer;
 }
+
+}  // namespace basicrt

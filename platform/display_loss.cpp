@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+namespace basicrt {
+
 namespace {
 void (*loss_handler)() = nullptr;
 pid_t installing_process = 0;
@@ -19,3 +21,5 @@ void platform_on_display_loss(void (*handler)()) {
   installing_process = getpid();
   XSetIOErrorHandler(display_lost);
 }
+
+}  // namespace basicrt

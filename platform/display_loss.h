@@ -6,4 +6,8 @@
 // process that loses its own connection just ends with status 1.
 #pragma once
 
+namespace basicrt {
+
 void platform_on_display_loss(void (*handler)());
+
+}  // namespace basicrt

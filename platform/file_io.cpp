@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 
+namespace basicrt {
+
 namespace {
 bool size_signal_ignored = false;
 bool (*wait_abandoned)() = nullptr;
@@ -190,3 +192,5 @@ int platform_file_lock(int handle, uint64_t offset, uint64_t length, bool exclus
 int platform_file_unlock(int handle, uint64_t offset, uint64_t length) {
   return lock_command(handle, F_UNLCK, offset, length);
 }
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 // The identity of an open file (device and inode), to find other opens of it.
 struct PlatformFileId {
   uint64_t device;
@@ -40,3 +42,5 @@ int platform_path_identity(const char* path, PlatformFileId* id);
 // when the file is open for reading only, else exclusive; never waits.
 int platform_file_lock(int handle, uint64_t offset, uint64_t length, bool exclusive);
 int platform_file_unlock(int handle, uint64_t offset, uint64_t length);
+
+}  // namespace basicrt

@@ -12,6 +12,8 @@
 
 #include <cerrno>
 
+namespace basicrt {
+
 namespace {
 // Iterative '*' / '?' match with the usual one-star back-tracking.
 bool match_from(const char* p, const char* pe, const char* n, const char* ne) {
@@ -96,3 +98,5 @@ int platform_path_kind(const std::string& path) {
   if (stat(path.c_str(), &info) != 0) return 0;
   return S_ISDIR(info.st_mode) ? 2 : 1;
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace basicrt {
+
 struct DirectoryEntry {
   std::string name;
   bool is_directory;
@@ -32,3 +34,5 @@ int platform_make_directory(const std::string& path);
 int platform_remove_directory(const std::string& path);
 // 0 missing, 1 a file (anything but a directory), 2 a directory.
 int platform_path_kind(const std::string& path);
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+namespace basicrt {
+
 namespace {
 
 // The modifier mask that Num Lock sets in the core state.
@@ -115,3 +117,5 @@ int platform_media_key(int keycode) {
     default: return 0;
   }
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 // X connection is used). Without an X server every state reads as off.
 #pragma once
 
+namespace basicrt {
+
 struct PlatformKeyState {
   bool available;  // the states come from an X server
   bool caps_lock, num_lock, scroll_lock;  // toggle states
@@ -20,3 +22,5 @@ PlatformKeyState platform_lock_state();
 // 0x2200; -1 for the three volume keys (the program never sees them); 0 for
 // any other key.
 int platform_media_key(int keycode);
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace basicrt {
+
 std::FILE* platform_open_media_file(const std::string& path, int64_t* size) {
   // Without O_NONBLOCK, opening a named pipe waits for a writer.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -32,3 +34,5 @@ bool platform_read_media_bytes(std::FILE* file, int64_t size, int64_t offset, vo
   if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
   return std::fread(out, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
 }
+
+}  // namespace basicrt

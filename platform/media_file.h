@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace basicrt {
+
 // Opens path for reading when it is a regular file; anything else (a named
 // pipe, a device, a folder) is refused without waiting for a writer. The
 // stream reads in the normal blocking way; *size receives the file's length.
@@ -13,3 +15,5 @@ std::FILE* platform_open_media_file(const std::string& path, int64_t* size);
 // Reads count bytes at offset of a file of `size` bytes; false unless every
 // byte lies inside the file and was read.
 bool platform_read_media_bytes(std::FILE* file, int64_t size, int64_t offset, void* out, int64_t count);
+
+}  // namespace basicrt

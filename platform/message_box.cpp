@@ -16,6 +16,8 @@
 #include "platform/dialog_window.h"
 #include "platform/sleep.h"
 
+namespace basicrt {
+
 namespace {
 std::atomic<int> scripted_index{0};
 
@@ -140,3 +142,5 @@ int platform_message_box(const char* text, const char* caption, int style, bool 
 }
 
 void platform_message_box_without_window() { no_dialog_window = true; }
+
+}  // namespace basicrt

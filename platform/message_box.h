@@ -3,6 +3,8 @@
 // a dialog window on the X display, the terminal, or a fixed safe answer.
 #pragma once
 
+namespace basicrt {
+
 enum MessageBoxStyle { MB_OK_STYLE = 0, MB_YESNO_STYLE = 4 };
 // ANSWER_NOBODY: nobody could answer (no script, no display, no terminal);
 // the box's safe answer (No, or OK) applies, and the text went to standard error.
@@ -15,3 +17,5 @@ int platform_message_box(const char* text, const char* caption, int style, bool 
 // From now on no box opens a window, even with a display (headless runs):
 // the terminal or the safe answer serves instead of the dialog window.
 void platform_message_box_without_window();
+
+}  // namespace basicrt

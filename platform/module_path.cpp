@@ -6,6 +6,8 @@
 #include <cctype>
 #include <vector>
 
+namespace basicrt {
+
 std::string platform_module_path() {
   std::vector<char> buffer(65536);
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -22,3 +24,5 @@ std::string platform_native_path(const char* path, size_t length) {
   }
   return out;
 }
+
+}  // namespace basicrt

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace basicrt {
+
 int platform_create_file_exclusive(const std::string& path, const void* bytes, size_t size) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
@@ -104,3 +106,5 @@ int platform_write_file(const std::string& path, const void* bytes, size_t size)
   if (std::fclose(file) != 0 && written) saved = errno;
   return saved;
 }
+
+}  // namespace basicrt

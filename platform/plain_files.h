@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace basicrt {
+
 // Creates path as a new file (never over an existing name, never through a
 // symbolic link) with the bytes given, written whole. 0 on success, else the
 // system's error number (EEXIST when the name is taken).
@@ -29,3 +31,5 @@ std::string platform_real_path(const std::string& path);
 bool platform_is_executable_file(const std::string& path);
 // A regular file.
 bool platform_is_regular_file(const std::string& path);
+
+}  // namespace basicrt

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace basicrt {
+
 namespace {
 std::atomic<uint32_t> pages_printed{0};
 
@@ -71,3 +73,5 @@ bool platform_print_page(const uint32_t* pixels, int32_t width, int32_t height) 
   }
   return true;
 }
+
+}  // namespace basicrt

@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace basicrt {
+
 namespace {
 void* reap_child(void* argument) {
   auto pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(argument));
@@ -125,3 +127,5 @@ void platform_reap_later(int32_t pid) {
 }
 
 bool platform_has_terminal() { return isatty(0) == 1; }
+
+}  // namespace basicrt

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Whether the system shell (/bin/sh) can be run.
 bool platform_shell_available();
 
@@ -32,3 +34,5 @@ void platform_reap_later(int32_t pid);
 
 // Whether the process was started from a terminal (its standard input is one).
 bool platform_has_terminal();
+
+}  // namespace basicrt

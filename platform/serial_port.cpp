@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+namespace basicrt {
+
 namespace {
 struct SpeedCode {
   uint32_t baud;
@@ -157,3 +159,5 @@ int platform_serial_close(int handle) {
   ioctl(handle, TIOCNXCL);
   return close(handle) == 0 ? 0 : -errno;
 }
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 // Parity codes: 0 none, 1 odd, 2 even, 3 mark, 4 space.
 struct SerialSettings {
   uint32_t baud;
@@ -33,3 +35,5 @@ int64_t platform_serial_write(int handle, const void* data, size_t count, int32_
 // Bytes waiting in the input queue.
 int64_t platform_serial_waiting(int handle);
 int platform_serial_close(int handle);
+
+}  // namespace basicrt

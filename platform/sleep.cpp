@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+namespace basicrt {
+
 void platform_sleep_ms(uint32_t ms) {
   if (ms == 0) {
     sched_yield();
@@ -20,4 +22,6 @@ void platform_sleep_ms(uint32_t ms) {
   }
 }
 
-extern "C" void SDL_Delay(Uint32 ms) { platform_sleep_ms(ms); }
+}  // namespace basicrt
+
+extern "C" void SDL_Delay(Uint32 ms) { basicrt::platform_sleep_ms(ms); }

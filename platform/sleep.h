@@ -2,5 +2,9 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Sleeps ms milliseconds (interrupted sleeps resume); 0 yields.
 void platform_sleep_ms(uint32_t ms);
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+namespace basicrt {
+
 namespace {
 
 int32_t noted_width = 0;
@@ -96,3 +98,5 @@ bool platform_move_window(int32_t x, int32_t y) {
   info.info.x11.unlock_func();
   return true;
 }
+
+}  // namespace basicrt

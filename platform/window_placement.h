@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct WindowRect {
   int32_t x, y, width, height;
 };
@@ -17,3 +19,5 @@ void platform_note_desktop_size();
 bool platform_window_rects(WindowRect* outer, WindowRect* client);
 // Moves the window so that its outer top-left corner is at (x, y).
 bool platform_move_window(int32_t x, int32_t y);
+
+}  // namespace basicrt

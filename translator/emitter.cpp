@@ -204,7 +204,7 @@ std::string Emitter::emit() {
   std::string out;
   out += "// " + source_.path() + ", translated statement by statement by basicrt-translate.\n";
   out += "// Each BASIC statement stands in a comment (its source line first) above its C++.\n";
-  out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nnamespace {\n\n";
+  out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nusing namespace basicrt;\n\nnamespace {\n\n";
   out += program_helpers();
   out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
   std::vector<const Symbol*> variables = module_scope_.variables();

@@ -19,6 +19,8 @@
 
 #include <cstring>
 
+using namespace basicrt;
+
 namespace {
 struct Variables {
   int32_t ticks;        // T

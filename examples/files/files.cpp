@@ -18,6 +18,8 @@
 
 #include <cstring>
 
+using namespace basicrt;
+
 namespace {
 constexpr int32_t OPEN_RANDOM = 1, OPEN_INPUT = 3, OPEN_OUTPUT = 4;
 

@@ -11,6 +11,8 @@
 //   90 END
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 struct Variables {
   int32_t screen;  // S&

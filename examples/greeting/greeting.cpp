@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using namespace basicrt;
+
 namespace {
 // The program's variables, in the runtime's static arena.
 struct Variables {

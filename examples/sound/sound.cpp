@@ -10,6 +10,8 @@
 // On a machine without an audio device the program runs silently.
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 BasicString* literal(const char* text) { return string_from_cstring(text); }
 

@@ -8,6 +8,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_OUT_OF_MEMORY = 7;
 constexpr int32_t ERR_SUBSCRIPT = 9;
@@ -249,3 +251,5 @@ void* array_subscript_fault(const BasicArray* a) {
   }
   return fault_bytes;
 }
+
+}  // namespace basicrt

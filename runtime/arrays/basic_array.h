@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+namespace basicrt {
+
 struct BasicString;
 
 constexpr int32_t ARRAY_MAX_DIMENSIONS = 8;
@@ -86,3 +88,5 @@ template <typename T>
 inline T& array_at(const BasicArray* a, int64_t i, int64_t j) {
   return *static_cast<T*>(array_element(a, i, j));
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_PERMISSION_DENIED = 70;
 
@@ -57,3 +59,5 @@ BasicString* command_text() {
   for (int32_t i = 0; i < s->length; ++i) s->data[i] = command_line->data[i];
   return s;
 }
+
+}  // namespace basicrt

@@ -1,6 +1,8 @@
 // DATE$, TIME$ and COMMAND$.
 #pragma once
 
+namespace basicrt {
+
 struct BasicString;
 
 // DATE$: today's local date as "mm-dd-yyyy"; TIME$: the local time of day
@@ -16,3 +18,5 @@ void time_assign(BasicString* text);
 // spaces, as a new temporary. Their letters keep their case (file names on
 // this system are case-sensitive).
 BasicString* command_text();
+
+}  // namespace basicrt

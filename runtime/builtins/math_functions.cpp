@@ -9,6 +9,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/return_stack.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
 constexpr int32_t ERR_OVERFLOW = 6;
@@ -66,3 +68,5 @@ int64_t fre_string(BasicString*) {
   if (error_pending()) return 0;
   return free_string_heap();
 }
+
+}  // namespace basicrt

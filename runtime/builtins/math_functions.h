@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // SQR of a negative number and LOG of 0 or less: "Illegal function call" (5);
@@ -20,3 +22,5 @@ int16_t sgn_float(long double x);
 // gives the free bytes of the string heap as well.
 int64_t fre_number(int64_t which);
 int64_t fre_string(BasicString* s);
+
+}  // namespace basicrt

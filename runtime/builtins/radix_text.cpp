@@ -4,6 +4,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 // The digits of `bits` in base 2^shift, most significant first, no leading zeros.
 BasicString* radix_text(uint64_t bits, int shift) {
@@ -28,3 +30,5 @@ BasicString* hex_text_int64(int64_t x) { return radix_text(static_cast<uint64_t>
 BasicString* oct_text_int16(int16_t x) { return radix_text(static_cast<uint16_t>(x), 3); }
 BasicString* oct_text_int32(int32_t x) { return radix_text(static_cast<uint32_t>(x), 3); }
 BasicString* oct_text_int64(int64_t x) { return radix_text(static_cast<uint64_t>(x), 3); }
+
+}  // namespace basicrt

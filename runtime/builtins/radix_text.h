@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 BasicString* hex_text_int16(int16_t x);
@@ -13,3 +15,5 @@ BasicString* hex_text_int64(int64_t x);
 BasicString* oct_text_int16(int16_t x);
 BasicString* oct_text_int32(int32_t x);
 BasicString* oct_text_int64(int64_t x);
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 BasicString* string_repeat_text(int64_t n, BasicString* s) {
   if (error_pending()) return string_new(0, true);
   if (s->length == 0 || n < 0) {
@@ -12,3 +14,5 @@ BasicString* string_repeat_text(int64_t n, BasicString* s) {
   }
   return string_repeat(n, s->data[0]);
 }
+
+}  // namespace basicrt

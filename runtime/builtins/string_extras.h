@@ -2,9 +2,13 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // STRING$(n, s$): n copies of the first character of s$. An empty s$ or a
 // negative n is "Illegal function call" (5). (STRING$ with a character code
 // is string_repeat.)
 BasicString* string_repeat_text(int64_t n, BasicString* s);
+
+}  // namespace basicrt

@@ -11,6 +11,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
+namespace basicrt {
+
 namespace {
 constexpr uint32_t DESCRIPTOR_BLOCK_SIZE = 65536;
 constexpr uint32_t DATA_SEGMENT_OFFSET = 1280;
@@ -764,3 +766,5 @@ int32_t string_less(BasicString* a, BasicString* b) { return truth(compare_bytes
 int32_t string_greater(BasicString* a, BasicString* b) { return truth(compare_bytes(a, b) > 0); }
 int32_t string_less_equal(BasicString* a, BasicString* b) { return truth(compare_bytes(a, b) <= 0); }
 int32_t string_greater_equal(BasicString* a, BasicString* b) { return truth(compare_bytes(a, b) >= 0); }
+
+}  // namespace basicrt

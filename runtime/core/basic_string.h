@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString {
   uint8_t* data;                 // first character (never NUL-terminated)
   int32_t length;                // characters
@@ -86,3 +88,5 @@ int32_t string_greater_equal(BasicString* a, BasicString* b);
 
 // Releases s when it is a temporary (helpers for functions that consume arguments).
 void string_release_temporary(BasicString* s);
+
+}  // namespace basicrt

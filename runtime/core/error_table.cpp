@@ -3,6 +3,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 struct ErrorMessage {
   uint32_t number;
@@ -87,3 +89,5 @@ const char* error_message(uint32_t number) {
   }
   return "Unprintable error";
 }
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include "runtime/core/events.h"
 #include "runtime/core/frame_state.h"
 
+namespace basicrt {
+
 jmp_buf resume_targets;
 
 namespace {
@@ -81,3 +83,5 @@ void resume_line(int32_t target) {
   if (events_waiting()) event_pending.store(1, std::memory_order_relaxed);
   std::longjmp(resume_targets, target);
 }
+
+}  // namespace basicrt

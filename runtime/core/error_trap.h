@@ -33,6 +33,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/statement_check.h"
 
+namespace basicrt {
+
 using ErrorHandler = void (*)();
 
 // ON ERROR GOTO handler; a null handler is ON ERROR GOTO 0, which inside the
@@ -60,22 +62,24 @@ bool error_handler_present();
 extern jmp_buf resume_targets;
 void resume_targets_arm();
 
-#define BASIC_LINE_NUMBER(number) basic_line_number(number)
-#define BASIC_RESUME_TARGETS \
-  resume_targets_arm();      \
-  switch (setjmp(resume_targets))
-#define BASIC_RESUME_NEXT(line)                \
-  do {                                         \
-    BASIC_STATEMENT((line), resume_next());    \
-    return;                                    \
+#define BASIC_LINE_NUMBER(number) ::basicrt::basic_line_number(number)
+#define BASIC_RESUME_TARGETS       \
+  ::basicrt::resume_targets_arm(); \
+  switch (setjmp(::basicrt::resume_targets))
+#define BASIC_RESUME_NEXT(line)                        \
+  do {                                                 \
+    BASIC_STATEMENT((line), ::basicrt::resume_next()); \
+    return;                                            \
   } while (0)
-#define BASIC_RESUME(line)                     \
-  do {                                         \
-    BASIC_STATEMENT((line), resume_retry());   \
-    return;                                    \
+#define BASIC_RESUME(line)                              \
+  do {                                                  \
+    BASIC_STATEMENT((line), ::basicrt::resume_retry()); \
+    return;                                             \
   } while (0)
-#define BASIC_RESUME_LINE(line, target)             \
-  do {                                              \
-    BASIC_STATEMENT((line), resume_line(target));   \
-    return;                                         \
+#define BASIC_RESUME_LINE(line, target)                      \
+  do {                                                       \
+    BASIC_STATEMENT((line), ::basicrt::resume_line(target)); \
+    return;                                                  \
   } while (0)
+
+}  // namespace basicrt

@@ -16,6 +16,8 @@
 #include "runtime/core/program_thread.h"
 #include "runtime/core/upper_services.h"
 
+namespace basicrt {
+
 ErrorState error_state;
 int32_t (*dialog_leave_full_screen_hook)() = nullptr;
 void (*dialog_return_full_screen_hook)(int32_t mode) = nullptr;
@@ -206,3 +208,5 @@ void statement_event(int32_t line) {
   }
   dispatch_events();
 }
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 struct ErrorState {
   std::atomic<uint32_t> error_number;
   int32_t error_line;
@@ -45,3 +47,5 @@ void report_error(uint32_t number);
 const char* error_message(uint32_t number);
 // Whether raise_error treats the number as critical (box, then the process ends).
 bool is_critical_error(int32_t number);
+
+}  // namespace basicrt

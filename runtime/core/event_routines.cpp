@@ -10,6 +10,8 @@
 #include "runtime/core/return_stack.h"
 #include "runtime/core/thread_handshake.h"
 
+namespace basicrt {
+
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr int32_t ERROR_ILLEGAL_FUNCTION_CALL = 5;
@@ -96,3 +98,5 @@ void on_timer_gosub(int32_t timer, double seconds, EventRoutine routine) {
   if (error_pending()) return;
   on_timer(timer, seconds, event_routine_number(routine), 0);
 }
+
+}  // namespace basicrt

@@ -27,6 +27,8 @@
 
 #include "runtime/core/timer_statements.h"
 
+namespace basicrt {
+
 using EventRoutine = void (*)();
 
 // The states of key and timer events (KEY(n) and TIMER ON / OFF / STOP). A
@@ -52,3 +54,5 @@ void run_event_routine(uint32_t handler, int64_t argument);
 // RESUME to a line leaves the routines that were running: their families may
 // run again and their return-stack frames go.
 void event_routines_abandon();
+
+}  // namespace basicrt

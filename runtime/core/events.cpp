@@ -8,6 +8,8 @@
 #include "runtime/core/event_routines.h"
 #include "runtime/core/frame_state.h"
 
+namespace basicrt {
+
 KeyEventRecord key_events[KEY_EVENT_COUNT];
 ButtonEventRecord* button_events = nullptr;
 DeviceRecord device_table[DEVICE_COUNT_MAX];
@@ -107,3 +109,5 @@ void dispatch_events() {
     timer.pending.store(0, RELAXED);
   }
 }
+
+}  // namespace basicrt

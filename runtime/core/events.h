@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 struct KeyEventRecord {
   uint32_t handler;
   int64_t argument;
@@ -48,3 +50,5 @@ void dispatch_events();
 // Whether a record waits for its routine: nothing dispatches while the error
 // handler runs, so its end raises the event flag again when one does.
 bool events_waiting();
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/thread_handshake.h"
 
+namespace basicrt {
+
 std::atomic<int32_t> event_pending{0};
 std::atomic<uint8_t> stop_requested{0};
 std::atomic<uint8_t> end_requested{0};
@@ -103,3 +105,5 @@ int32_t timer_create() {
   if (old_table != first_timer) std::free(old_table);
   return count - 1;
 }
+
+}  // namespace basicrt

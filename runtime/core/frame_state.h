@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <SDL/SDL.h>
 
+namespace basicrt {
+
 struct BasicString;
 
 extern std::atomic<int32_t> event_pending;
@@ -84,3 +86,5 @@ void scope_lock_free(ScopeLock* lock);
 
 // Adds a new ON TIMER entry (growth of the table goes through the timer handshake).
 int32_t timer_create();
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/upper_services.h"
 
+namespace basicrt {
+
 namespace {
 
 std::atomic_ref<uint8_t> byte_at(uint32_t offset) { return std::atomic_ref<uint8_t>(low_memory[offset]); }
@@ -95,3 +97,5 @@ void key_buffer_reset() {
   low_memory[KEY_BUFFER_HEAD + 1] = 0;
   low_memory[KEY_BUFFER_TAIL + 1] = 0;
 }
+
+}  // namespace basicrt

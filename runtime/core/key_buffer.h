@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr uint32_t KEY_BUFFER_HEAD = 0x41A;
 constexpr uint32_t KEY_BUFFER_TAIL = 0x41C;
 constexpr uint8_t KEY_BUFFER_FIRST = 30;
@@ -42,3 +44,5 @@ void key_buffer_reset();
 extern std::atomic<uint32_t> program_wait_word;
 void program_wait_begin();
 void program_wait_end();
+
+}  // namespace basicrt

@@ -14,6 +14,8 @@
 #include "runtime/core/key_buffer.h"
 #include "runtime/core/upper_services.h"
 
+namespace basicrt {
+
 ProgramEntry program_entry = nullptr;
 std::atomic<uint8_t> files_hand_over{0};
 
@@ -94,3 +96,5 @@ void program_prologue() {
   }
   chain_receive_service();
 }
+
+}  // namespace basicrt

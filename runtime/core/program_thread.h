@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 // The translated program's entry: its prologue and statements.
 using ProgramEntry = void (*)();
 extern ProgramEntry program_entry;
@@ -35,3 +37,5 @@ extern std::atomic<uint8_t> files_hand_over;
 // streams are flushed and the process leaves without running exit handlers
 // under a live display.
 [[noreturn]] void end_process(int status);
+
+}  // namespace basicrt

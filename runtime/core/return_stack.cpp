@@ -5,6 +5,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 int32_t* allocate_initial() {
   return static_cast<int32_t*>(std::malloc(RETURN_STACK_INITIAL_BYTES));
@@ -53,3 +55,5 @@ void return_stack_push_event() { push(RETURN_TO_EVENT); }
 void return_stack_trim(uint32_t depth) {
   if (return_stack_depth > depth) return_stack_depth = depth;
 }
+
+}  // namespace basicrt

@@ -19,6 +19,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // What gosub_return gives when the frame it took was an event routine's.
 constexpr int32_t RETURN_TO_EVENT = -1;
 constexpr uint32_t RETURN_STACK_INITIAL_BYTES = 65536;
@@ -43,9 +45,11 @@ void return_stack_push_event();
 void return_stack_trim(uint32_t depth);
 
 // GOSUB target from the source line `line`, coming back to return_point_<point>.
-#define BASIC_GOSUB(line, point, target)              \
-  do {                                                \
-    BASIC_STATEMENT((line), gosub_push(point));         \
-    goto target;                                      \
-  } while (0);                                        \
+#define BASIC_GOSUB(line, point, target)                   \
+  do {                                                     \
+    BASIC_STATEMENT((line), ::basicrt::gosub_push(point)); \
+    goto target;                                           \
+  } while (0);                                             \
   [[maybe_unused]] return_point_##point:
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 uint8_t* static_block = nullptr;
 uint8_t* static_next = nullptr;
 uint8_t* static_end = nullptr;
@@ -57,3 +59,5 @@ void* alloc_static(size_t n) {
 void release_static(uint8_t* mark) {
   static_next = (mark >= static_block && mark <= static_end) ? mark : static_block;
 }
+
+}  // namespace basicrt

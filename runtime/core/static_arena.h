@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 extern uint8_t* static_block;
 extern uint8_t* static_next;
 extern uint8_t* static_end;
@@ -11,3 +13,5 @@ extern uint8_t* static_end;
 void static_arena_init();
 void* alloc_static(size_t n);
 void release_static(uint8_t* mark);
+
+}  // namespace basicrt

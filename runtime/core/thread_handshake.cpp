@@ -4,6 +4,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/program_thread.h"
 
+namespace basicrt {
+
 void serve_handshake(std::atomic<int32_t>& flag) {
   int32_t expected = 1;
   flag.compare_exchange_strong(expected, 2, std::memory_order_acq_rel, std::memory_order_acquire);
@@ -43,3 +45,5 @@ void resume_timer_thread() {
   if (program_entry == nullptr) return;
   timer_suspend.store(0, std::memory_order_release);
 }
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 // No caller yet: the controller layer will hold the main loop while it changes the device table.
 void suspend_main_loop();
 void resume_main_loop();
@@ -14,3 +16,5 @@ void resume_timer_thread();
 // The served thread's side, at the top of its pass: a request (1) becomes
 // paused (2).
 void serve_handshake(std::atomic<int32_t>& flag);
+
+}  // namespace basicrt

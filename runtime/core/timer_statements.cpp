@@ -8,6 +8,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/thread_handshake.h"
 
+namespace basicrt {
+
 namespace {
 constexpr double LONGEST_INTERVAL = 86400;
 
@@ -51,3 +53,5 @@ void timer_switch(int32_t timer, int32_t state) {
   t.state = static_cast<int8_t>(state);
   resume_timer_thread();
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr int32_t TIMER_STATE_OFF = 0;
 constexpr int32_t TIMER_STATE_ON = 1;
 constexpr int32_t TIMER_STATE_STOP = 2;
@@ -16,3 +18,5 @@ void on_timer(int32_t timer, double interval, uint32_t handler, int64_t argument
 // TIMER ON / OFF / STOP for entry `timer`. Switching an entry on starts its
 // first interval at once: the first event comes one interval later.
 void timer_switch(int32_t timer, int32_t state);
+
+}  // namespace basicrt

@@ -1,6 +1,8 @@
 // The services of the layers above, doing nothing until they are connected.
 #include "runtime/core/upper_services.h"
 
+namespace basicrt {
+
 namespace {
 bool nothing_written() { return true; }
 void nothing() {}
@@ -12,3 +14,5 @@ void (*write_out_check_service)() = nothing;
 void (*close_files_at_end_service)(bool dialog) = nothing_closed;
 void (*close_files_at_abort_service)() = nothing;
 void (*chain_receive_service)() = nothing;
+
+}  // namespace basicrt

@@ -11,6 +11,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/checked_arithmetic.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_SYNTAX = 2;
 constexpr int32_t ERR_OUT_OF_DATA = 4;
@@ -267,3 +269,5 @@ int32_t data_number(const char* text, int32_t length, long double* value) {
   *value = error == 0 ? n.real : 0;
   return error;
 }
+
+}  // namespace basicrt

@@ -14,6 +14,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 struct DataItem {
@@ -47,3 +49,5 @@ void data_read_string(BasicString* variable);
 // The number in a DATA item's text, strictly, in extended precision: 0 and
 // the value, or the error a READ would raise (2 or 6), without raising it.
 int32_t data_number(const char* text, int32_t length, long double* value);
+
+}  // namespace basicrt

@@ -11,6 +11,8 @@
 #include "runtime/devices/key_table.h"
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 std::atomic<int32_t> held_keys[HELD_KEYS_MAX];
 int32_t held_keysyms[HELD_KEYS_MAX];
 std::atomic<int32_t> held_count{0};
@@ -467,3 +469,5 @@ void key_state_reset() {
   key_buffer_reset();
   update_keyboard_flags();
 }
+
+}  // namespace basicrt

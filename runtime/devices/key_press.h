@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 constexpr int32_t WIDE_KEY_BASE = 100000;
@@ -93,3 +95,5 @@ void update_keyboard_flags();
 
 // Forgets every held, trapped and queued key and empties the buffer; for tests.
 void key_state_reset();
+
+}  // namespace basicrt

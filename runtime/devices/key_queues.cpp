@@ -1,5 +1,7 @@
 #include "runtime/devices/key_queues.h"
 
+namespace basicrt {
+
 WideKey wide_key_queue[WIDE_QUEUE_SIZE];
 std::atomic<uint32_t> wide_write{0};
 std::atomic<uint32_t> wide_read{0};
@@ -68,3 +70,5 @@ void key_queues_reset() {
   scan_read.store(0);
   last_scan_queued = -1;
 }
+
+}  // namespace basicrt

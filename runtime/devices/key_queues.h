@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 struct WideKey {
   int32_t code;    // press: the code; release: its negation
   int32_t keypad;  // 1 for a key of the numeric keypad
@@ -32,3 +34,5 @@ int32_t scan_queue_take();
 
 // Empties both queues; for start-up and tests.
 void key_queues_reset();
+
+}  // namespace basicrt

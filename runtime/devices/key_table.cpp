@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace basicrt {
+
 namespace {
 
 struct KeyTable {
@@ -108,3 +110,5 @@ const KeyTableRow& key_table_row(int32_t row) {
   if (row < 0 || row >= KEY_TABLE_ROWS) return empty;
   return table.rows[row];
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Rows 0-255: character codes; 256-511: extended codes (256 + high byte);
 // 512-527: keypad 0-9, '.', '/', '*', '-', '+', Enter.
 constexpr int32_t KEY_TABLE_ROWS = 528;
@@ -24,3 +26,5 @@ struct KeyTableRow {
 
 // The row of the table; rows out of range read as empty.
 const KeyTableRow& key_table_row(int32_t row);
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 
 #include "runtime/core/frame_state.h"
 
+namespace basicrt {
+
 MouseEntry mouse_queue[MOUSE_QUEUE_SIZE];
 std::atomic<uint32_t> mouse_write{0};
 std::atomic<uint32_t> mouse_read{0};
@@ -83,3 +85,5 @@ void mouse_serve_requests() {
   int32_t request = pointer_request.exchange(0, std::memory_order_acq_rel);
   if (request != 0) set_pointer(request == 2);
 }
+
+}  // namespace basicrt

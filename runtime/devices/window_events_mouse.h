@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 struct MouseEntry {
   int16_t x, y;    // position in the window
   int16_t dx, dy;  // relative movement
@@ -37,3 +39,5 @@ void mouse_serve_requests();
 // in full screen the keyboard and mouse stay with the program's screen; a
 // window lets them go (so that other windows, dialogs among them, get them).
 void mouse_update_grab(bool full_screen);
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace basicrt {
+
 namespace {
 constexpr uint32_t NUMBER_LIMIT = 65536;  // later items' numbers stay below this
 
@@ -144,3 +146,5 @@ ComNameKind parse_com_name(const uint8_t* name, size_t length, ComOptions* optio
   if (!parse_options(name + i + 1, length - i - 1, options)) return COM_MALFORMED;
   return COM_PORT;
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 struct ComOptions {
   uint8_t port;        // 1 to 255
   uint32_t baud;       // 1 to COM_SPEED_LIMIT
@@ -27,3 +29,5 @@ enum ComNameKind { COM_NOT_A_PORT, COM_PORT, COM_MALFORMED };
 
 // Reads a name of `length` bytes. For COM_PORT the options are filled in.
 ComNameKind parse_com_name(const uint8_t* name, size_t length, ComOptions* options);
+
+}  // namespace basicrt

@@ -17,6 +17,8 @@
 #include "runtime/files/stream_table.h"
 #include "runtime/files/write_out.h"
 
+namespace basicrt {
+
 namespace {
 int64_t bytes_read_last = 0;
 
@@ -496,3 +498,5 @@ void device_put_back(int32_t stream) {
     --s.position;
   }
 }
+
+}  // namespace basicrt

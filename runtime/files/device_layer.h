@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr int32_t DEVICE_NOT_OPEN = -2;
 constexpr int32_t DEVICE_BAD_ACCESS = -3;      // wrong access, or a seek failed
 constexpr int32_t DEVICE_NEGATIVE = -4;        // negative position or count
@@ -52,3 +54,5 @@ void device_put_back(int32_t stream);
 // empty); 0 at the end, a negative code on failure. stream_consume
 // (runtime/files/stream_table.h) takes them.
 int64_t device_read_ahead(int32_t stream, const uint8_t** bytes);
+
+}  // namespace basicrt

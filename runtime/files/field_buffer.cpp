@@ -9,6 +9,8 @@
 #include "runtime/files/file_statements.h"
 #include "runtime/files/stream_table.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
 constexpr int32_t ERR_FIELD_OVERFLOW = 50;
@@ -166,3 +168,5 @@ void field_refresh(int32_t number) {
   StreamRecord& s = stream_table[static_cast<size_t>(stream)];
   if (s.mode == MODE_RANDOM) refresh_stream(s);
 }
+
+}  // namespace basicrt

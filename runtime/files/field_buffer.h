@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 struct FieldBinding {
@@ -23,3 +25,5 @@ void rset(BasicString* target, BasicString* source);
 void field_unbind(BasicString* string);
 // Copies the record buffer into every string bound to the file.
 void field_refresh(int32_t number);
+
+}  // namespace basicrt

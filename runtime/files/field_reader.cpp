@@ -12,6 +12,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/rounding.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_OVERFLOW = 6;
 constexpr int32_t ERR_PAST_END = 62;
@@ -341,3 +343,5 @@ bool field_read_string(const FieldSource& source, BasicString* variable) {
   free_temporaries(mark, 0);
   return !error_pending();
 }
+
+}  // namespace basicrt

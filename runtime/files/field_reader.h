@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 struct FieldSource {
@@ -47,3 +49,5 @@ bool field_read_uint64(const FieldSource& source, uint64_t* value);
 bool field_read_string(const FieldSource& source, BasicString* variable);
 // Consumes the second byte of a CR LF or LF CR pair after `first` (CR or LF).
 void field_finish_line_end(const FieldSource& source, int32_t first);
+
+}  // namespace basicrt

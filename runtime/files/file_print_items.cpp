@@ -7,6 +7,8 @@
 #include "runtime/files/sequential_io.h"
 #include "runtime/files/stream_table.h"
 
+namespace basicrt {
+
 namespace {
 // Spaces are written in pieces of this many, so that a huge TAB or SPC
 // never asks for one huge string.
@@ -56,3 +58,5 @@ void file_write_item(int32_t number, BasicString* form, bool last) {
   file_print(number, form, false, false, false);
   file_print(number, chr_string(','), false, false, false);
 }
+
+}  // namespace basicrt

@@ -10,8 +10,12 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 void file_print_tab(int32_t number, int64_t n);
 void file_print_spc(int32_t number, int64_t n);
 void file_write_item(int32_t number, BasicString* form, bool last);
+
+}  // namespace basicrt

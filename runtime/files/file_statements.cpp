@@ -11,6 +11,8 @@
 #include "runtime/files/stream_table.h"
 #include "runtime/files/write_out.h"
 
+namespace basicrt {
+
 const NetStreamCalls* net_stream_calls = nullptr;
 
 namespace {
@@ -354,3 +356,5 @@ void file_read_bytes(int32_t number, int64_t offset, uint8_t* buffer, int64_t co
 }
 
 int64_t file_bytes_read() { return bytes_read_last; }
+
+}  // namespace basicrt

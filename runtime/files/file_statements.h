@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace basicrt {
+
 struct BasicString;
 
 // OPEN name FOR mode ACCESS ... LOCK ... AS #number LEN = n.
@@ -47,3 +49,5 @@ int64_t file_bytes_read();
 int32_t open_stream_of(int32_t number);
 // Raises the error of a failed transfer: -2 258, -3 54, -4 5, -7 70, other 75.
 void raise_transfer_error(int32_t code);
+
+}  // namespace basicrt

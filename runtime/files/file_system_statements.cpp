@@ -16,6 +16,8 @@
 #include "runtime/screen/text_output.h"
 #include "runtime/text/number_text.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
 constexpr int32_t ERR_FILE_NOT_FOUND = 53;
@@ -204,3 +206,5 @@ int32_t directory_exists(BasicString* path) {
   if (!native_name(path, &native)) return 0;
   return !native.empty() && platform_path_kind(native) == 2 ? -1 : 0;
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace basicrt {
+
 struct BasicString;
 
 // KILL pattern (DOS wildcards): the number of files deleted.
@@ -22,3 +24,5 @@ int32_t file_exists(BasicString* path);
 int32_t directory_exists(BasicString* path);
 // FILES's 18-character entry for a name.
 std::string files_entry(const std::string& name, bool is_directory);
+
+}  // namespace basicrt

@@ -12,6 +12,8 @@
 
 #include "runtime/files/byte_span.h"
 
+namespace basicrt {
+
 struct BasicString;
 
 struct NetStreamCalls {
@@ -35,3 +37,5 @@ struct NetStreamCalls {
 };
 
 extern const NetStreamCalls* net_stream_calls;
+
+}  // namespace basicrt

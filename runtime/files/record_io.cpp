@@ -12,6 +12,8 @@
 #include "runtime/files/net_streams.h"
 #include "runtime/files/stream_table.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
 constexpr int32_t ERR_BAD_FILE_MODE = 54;
@@ -263,3 +265,5 @@ void file_put_record(int32_t number, int64_t record_number, bool record_given) {
   int32_t result = device_write(stream, device_offset(stream, start), s.record_buffer, s.record_length);
   if (result != 0) raise_transfer_error(result);
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 
 #include "runtime/files/byte_span.h"
 
+namespace basicrt {
+
 struct BasicString;
 
 void file_get_bytes(int32_t number, int64_t position, ByteSpan bytes, bool position_given);
@@ -16,3 +18,5 @@ void file_get_string(int32_t number, int64_t position, BasicString* variable, bo
 void file_put_string(int32_t number, int64_t position, BasicString* text, bool position_given);
 void file_get_record(int32_t number, int64_t record, bool record_given);
 void file_put_record(int32_t number, int64_t record, bool record_given);
+
+}  // namespace basicrt

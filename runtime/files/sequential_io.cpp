@@ -12,6 +12,8 @@
 #include "runtime/files/net_streams.h"
 #include "runtime/files/stream_table.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
 constexpr int32_t ERR_BAD_FILE_MODE = 54;
@@ -350,3 +352,5 @@ BasicString* file_input_chars(int32_t count, int32_t number) {
   result->length = static_cast<int32_t>(device_bytes_read());
   return result;
 }
+
+}  // namespace basicrt

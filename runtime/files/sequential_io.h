@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // One item of PRINT #: the text, then one space with extra_space, then (with
@@ -27,3 +29,5 @@ void file_line_input(int32_t number, BasicString* variable);
 int32_t file_read_char(int32_t number);
 // INPUT$(count, #number): a temporary.
 BasicString* file_input_chars(int32_t count, int32_t number);
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace basicrt {
+
 std::vector<StreamRecord> stream_table;
 std::vector<int> stream_handles;
 std::vector<int32_t> free_streams;
@@ -41,3 +43,5 @@ void bind_file_number(int32_t number, int32_t stream) {
   if (static_cast<size_t>(number) >= file_numbers.size()) file_numbers.resize(static_cast<size_t>(number) + 1, -1);
   file_numbers[static_cast<size_t>(number)] = stream;
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace basicrt {
+
 struct BasicString;
 
 // Modes of an open file.
@@ -91,3 +93,5 @@ inline void stream_consume(StreamRecord& s, uint32_t n) {
   s.buffer_index += n;
   s.position += n;
 }
+
+}  // namespace basicrt

@@ -13,6 +13,8 @@
 #include "runtime/files/file_statements.h"
 #include "runtime/files/stream_table.h"
 
+namespace basicrt {
+
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr int32_t ERR_ACCESS = 75;
@@ -97,3 +99,5 @@ void close_files_at_end(bool dialog) {
     std::fprintf(stderr, "%s: text written to file #%d could not be saved.\n", message, number);
   std::fflush(stderr);
 }
+
+}  // namespace basicrt

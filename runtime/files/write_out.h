@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr uint32_t WRITE_OUT_DELAY_MS = 200;
 
 // The device layer: text has started to wait in a buffer.
@@ -30,3 +32,5 @@ inline void write_out_before_wait() { write_out_files(); }
 // `dialog` is set, else by a line on standard error, and the run ends with
 // EXIT_WRITE_FAILED (unless it ends at once with a status of its own).
 void close_files_at_end(bool dialog);
+
+}  // namespace basicrt

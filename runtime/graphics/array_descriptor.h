@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct ArrayDescriptor {
   void* data;
   int32_t size_bytes;
 };
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 namespace {
 
 constexpr int64_t FIELD_LIMIT = 65535;
@@ -213,3 +215,5 @@ void graphics_put(float x, float y, ArrayDescriptor array, int32_t action, uint3
     }
   }
 }
+
+}  // namespace basicrt

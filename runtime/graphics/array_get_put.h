@@ -6,6 +6,8 @@
 
 #include "runtime/graphics/array_descriptor.h"
 
+namespace basicrt {
+
 // Flags of GET: bit 0 first point STEP, bit 1 second point STEP (from the
 // first), bit 2 the rectangle may reach beyond the image (read as fill).
 constexpr uint32_t GET_FIRST_STEP = 1;
@@ -29,3 +31,5 @@ constexpr int32_t PUT_XOR_NAMED = 5;
 void graphics_get(float x1, float y1, float x2, float y2, ArrayDescriptor array, uint32_t fill, uint32_t flags);
 // PUT (x, y), array into dest_image.
 void graphics_put(float x, float y, ArrayDescriptor array, int32_t action, uint32_t transparent, uint32_t flags);
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 namespace {
 
 // Radii (in pixels) from this size on are refused with error 6 (Overflow).
@@ -230,3 +232,5 @@ void circle_statement(double x, double y, double radius, uint32_t colour, double
   }
   if (end_line) radius_line(o, end);
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double PI = 3.141592653589793;
 
@@ -13,3 +15,5 @@ double mode_default_aspect(uint32_t mode);
 // angle given, bit 4 aspect given. A negative angle draws a radius line.
 void circle_statement(double x, double y, double radius, uint32_t colour, double start, double end,
                       double aspect, uint32_t flags);
+
+}  // namespace basicrt

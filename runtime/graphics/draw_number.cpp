@@ -5,6 +5,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/text/variable_reference.h"
 
+namespace basicrt {
+
 uint8_t draw_text_char(const DrawText& t, uint32_t at) {
   if (t.in_segment) return data_segment[(t.segment_offset + at) & 0xFFFF];
   return t.data[at];
@@ -64,3 +66,5 @@ DrawNumber draw_number(DrawText& t) {
   if (!std::isfinite(r.value)) r.malformed = true;
   return r;
 }
+
+}  // namespace basicrt

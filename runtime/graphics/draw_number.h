@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // A command text being read: the DRAW string itself, or a string named by an
 // X reference, whose text lies in the data segment (read with wrap-around at
 // its end, as a real-mode segment is).
@@ -26,3 +28,5 @@ struct DrawNumber {
 // '+' or '-'; or "=" and a variable reference, which is then the whole
 // number. Any other character ends the number and stays unread.
 DrawNumber draw_number(DrawText& t);
+
+}  // namespace basicrt

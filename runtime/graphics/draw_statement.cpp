@@ -10,6 +10,8 @@
 #include "runtime/graphics/paint_statement.h"
 #include "runtime/images/coordinates.h"
 
+namespace basicrt {
+
 namespace {
 
 // Pen positions beyond the single-precision range, which the graphics
@@ -268,3 +270,5 @@ void draw_statement(BasicString* commands) {
   }
   pen_to_logical(d, &im->cursor_x, &im->cursor_y);
 }
+
+}  // namespace basicrt

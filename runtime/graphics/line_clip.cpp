@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace basicrt {
+
 namespace {
 
 struct Rect {
@@ -75,3 +77,5 @@ LineClip clip_line(double x1, double y1, double x2, double y2, int32_t left, int
   c.accepted = true;
   return c;
 }
+
+}  // namespace basicrt

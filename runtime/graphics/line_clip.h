@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct LineClip {
   bool accepted;
   int32_t x1, y1, x2, y2;  // the clipped end points, inside the rectangle
@@ -18,3 +20,5 @@ struct LineClip {
 // to the nearest integer (halves to even).
 LineClip clip_line(double x1, double y1, double x2, double y2, int32_t left, int32_t top, int32_t right,
                    int32_t bottom);
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 namespace {
 
 // Rounds half away from zero; v - trunc(v) is exact in single precision.
@@ -147,3 +149,5 @@ void line_styled(float x1, float y1, float x2, float y2, uint32_t colour, uint16
     return (word & 1) != 0;
   });
 }
+
+}  // namespace basicrt

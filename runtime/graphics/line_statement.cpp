@@ -5,6 +5,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/fill_rect.h"
 
+namespace basicrt {
+
 void line_statement(float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                     uint16_t style, uint32_t flags) {
   if (error_pending()) return;
@@ -41,3 +43,5 @@ void line_statement(float x1, float y1, float x2, float y2, uint32_t colour, int
       break;
   }
 }
+
+}  // namespace basicrt

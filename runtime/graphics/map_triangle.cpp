@@ -5,6 +5,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 namespace {
 
 // Fixed-point values are 16.16, held in 64 bits: texture sizes and wrapped
@@ -311,3 +313,5 @@ void map_triangle(float sx1, float sy1, float sx2, float sy2, float sx3, float s
     draw_kind<KEYED8>(t, vx, wrap);
   }
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 namespace {
 
 // Working storage, kept for the run and grown as fills need: the visited
@@ -185,3 +187,5 @@ void paint_tile_statement(float, float, uint32_t) {
   if (error_pending()) return;
   raise_error(5);
 }
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/images/palettes.h"
 
+namespace basicrt {
+
 namespace {
 
 // A VGA value's 6-bit component as an 8-bit one: 0, 1, 15, 16, 32, 63 give
@@ -96,3 +98,5 @@ void palette_using(ArrayDescriptor array, int32_t element_bits) {
     if (error_pending()) return;
   }
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 namespace {
 
 int32_t nearest_extended(long double v) {
@@ -83,3 +85,5 @@ double point_cursor(double n) {
     default: raise_error(5); return 0;
   }
 }
+
+}  // namespace basicrt

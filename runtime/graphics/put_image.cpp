@@ -10,6 +10,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 namespace {
 
 // One axis of a copy after clipping: destination pixels d1..d2 (ascending)
@@ -393,3 +395,5 @@ void put_image(double dx1, double dy1, double dx2, double dy2, ImageHandle sourc
   area.contiguous = !scaled && !area.x.flip;
   copy_pixels(area);
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 // Flags of put_image: which corners and handles were written.
 constexpr uint32_t PUT_DEST_FIRST = 1;
 constexpr uint32_t PUT_DEST_SECOND = 4;
@@ -18,3 +20,5 @@ constexpr uint32_t PUT_SOURCE_SECOND = 256;
 // destination; omitted parts come from the other rectangle or the whole image.
 void put_image(double dx1, double dy1, double dx2, double dy2, ImageHandle source, ImageHandle destination,
                double sx1, double sy1, double sx2, double sy2, uint32_t flags);
+
+}  // namespace basicrt

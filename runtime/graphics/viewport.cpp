@@ -5,6 +5,8 @@
 #include "runtime/images/fill_rect.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 namespace {
 
 void recompute_window_mapping(ImageRecord* im) {
@@ -142,3 +144,5 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t flags) {
     im->cursor_y = q;
   }
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
 constexpr int32_t ERR_OVERFLOW = 6;
@@ -60,3 +62,5 @@ void poke_byte(int64_t offset, int64_t value) {
   }
   byte_at(word).store(static_cast<uint8_t>(value), std::memory_order_release);
 }
+
+}  // namespace basicrt

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // The segment of DEF SEG without an argument: the data segment.
 constexpr int64_t DEFAULT_SEGMENT = 0x50;
 
@@ -20,3 +22,5 @@ void def_seg(int64_t segment, bool segment_given);
 // an INTEGER's bits), values 0 to 255; others are "Illegal function call" (5).
 int32_t peek_byte(int64_t offset);
 void poke_byte(int64_t offset, int64_t value);
+
+}  // namespace basicrt

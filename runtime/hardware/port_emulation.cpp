@@ -8,6 +8,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/key_buffer.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
 constexpr int64_t VIDEO_STATUS_PORT = 0x3DA;
@@ -58,3 +60,5 @@ void port_wait(int64_t port, int64_t and_mask, int64_t xor_mask, bool xor_given)
     platform_sleep_ms(1);
   }
 }
+
+}  // namespace basicrt

@@ -8,8 +8,12 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 int32_t port_in(int64_t port);
 void port_out(int64_t port, int64_t value);
 // WAIT port, and_mask [, xor_mask]: waits until (INP(port) XOR xor_mask) AND
 // and_mask is not 0. It gives up when the program must stop.
 void port_wait(int64_t port, int64_t and_mask, int64_t xor_mask, bool xor_given);
+
+}  // namespace basicrt

@@ -13,6 +13,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
+namespace basicrt {
+
 namespace {
 constexpr uint32_t TAG_LEGACY_MODE = 256;
 constexpr uint32_t TAG_IMAGE_SCREEN = 257;
@@ -547,3 +549,5 @@ bool chain_state_restore(const uint8_t* data, size_t size, std::string* folder) 
   folder->assign(reinterpret_cast<const char*>(folder_text), static_cast<size_t>(folder_length));
   return true;
 }
+
+}  // namespace basicrt

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace basicrt {
+
 constexpr int32_t CHAIN_STATE_VERSION = 512;
 // A state file larger than this is not read.
 constexpr size_t CHAIN_STATE_LIMIT = size_t{1} << 30;
@@ -38,3 +40,5 @@ bool chain_state_restore(const uint8_t* data, size_t size, std::string* folder);
 
 // Puts the start-up screen back (80 x 25 text screen 0).
 void chain_reset_screen();
+
+}  // namespace basicrt

@@ -19,6 +19,8 @@
 #include "runtime/host/chain_state.h"
 #include "runtime/text/timer_seconds.h"
 
+namespace basicrt {
+
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr int32_t ERR_FILE_NOT_FOUND = 53;
@@ -214,3 +216,5 @@ void chain_receive() {
   if (!chain_state_restore(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &folder)) return;
   if (!folder.empty() && !platform_change_directory(folder)) raise_error(ERR_PATH_NOT_FOUND);
 }
+
+}  // namespace basicrt

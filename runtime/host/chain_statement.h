@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+namespace basicrt {
+
 struct BasicString;
 
 // The command-line tag that precedes the state file's name.
@@ -44,3 +46,5 @@ void chain_statement(BasicString* target);
 // ends with the tag, restores the state file's screen, COMMON values and
 // folder, deletes the file and removes the tag from the command line.
 void chain_receive();
+
+}  // namespace basicrt

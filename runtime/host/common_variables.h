@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 enum CommonType : int32_t {
   COMMON_INTEGER = 1,    // int16_t
   COMMON_LONG = 2,       // int32_t
@@ -24,3 +26,5 @@ void common_declare(const CommonVariable* variables, int32_t count);
 
 extern const CommonVariable* common_variables;
 extern int32_t common_count;
+
+}  // namespace basicrt

@@ -12,6 +12,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 int32_t environment_count = 1;
 
 namespace {
@@ -87,3 +89,5 @@ void environment_set(BasicString* assignment) {
   std::free(buffer);
   if (environment_count < INT32_MAX) ++environment_count;
 }
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // Number of environment entries at start-up plus one, plus one for every
@@ -28,3 +30,5 @@ BasicString* environment_entry(int32_t n);
 // Adds 1 to environment_count in every case. The text is copied: nothing the
 // runtime later frees is ever handed to the environment.
 void environment_set(BasicString* assignment);
+
+}  // namespace basicrt

@@ -15,6 +15,8 @@
 #include "runtime/files/write_out.h"
 #include "runtime/screen/display_frame.h"
 
+namespace basicrt {
+
 int32_t command_interpreter = -1;
 int64_t shell_exit_code = 0;
 
@@ -228,3 +230,5 @@ void shell_nowait_hidden(BasicString* command, uint32_t options) {
   }
   run_nowait(line, true);
 }
+
+}  // namespace basicrt

@@ -14,6 +14,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // -1 not yet probed; 1 the shell can run; 0 it cannot (nothing starts).
@@ -34,3 +36,5 @@ void shell_nowait_hidden(BasicString* command, uint32_t options);
 
 // Whether the whole text is one of the command interpreter's built-in words.
 bool is_internal_command(const uint8_t* text, int32_t length);
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace basicrt {
+
 uint8_t* blend_table = nullptr;
 uint8_t* alpha_table = nullptr;
 
@@ -35,3 +37,5 @@ bool blend_tables_init() {
   alpha_table = alpha;
   return true;
 }
+
+}  // namespace basicrt

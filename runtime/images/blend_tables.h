@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // blend_table[a][s][d]: channel s drawn with alpha a over channel d (16 MB).
 extern uint8_t* blend_table;
 // alpha_table[a][b]: the alpha of a pixel of alpha b after alpha a is drawn over it.
@@ -14,3 +16,5 @@ inline uint8_t blend_entry(uint32_t a, uint32_t s, uint32_t d) {
   return blend_table[(a << 16) | (s << 8) | d];
 }
 inline uint8_t alpha_entry(uint32_t a, uint32_t b) { return alpha_table[(a << 8) | b]; }
+
+}  // namespace basicrt

@@ -9,6 +9,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+namespace basicrt {
+
 #endif
 
 // Stores colour into n 32-bit cells. Long runs go to the C library's
@@ -56,3 +59,5 @@ inline unsigned closed_cells8(const uint8_t* visited, const uint8_t* cells, uint
   return mask;
 #endif
 }
+
+}  // namespace basicrt

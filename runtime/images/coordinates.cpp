@@ -4,6 +4,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 int32_t nearest_pixel(double value) {
   if (std::isnan(value)) return 0;
   double r = std::nearbyint(value);
@@ -68,3 +70,5 @@ double pmap_value(double v, int32_t n) {
     default: raise_error(5); return 0;
   }
 }
+
+}  // namespace basicrt

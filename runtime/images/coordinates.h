@@ -6,6 +6,8 @@
 
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 // Rounds to the nearest integer, halves to even, saturating at the 32-bit range.
 int32_t nearest_pixel(double value);
 
@@ -53,3 +55,5 @@ void set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t fill, uin
 void set_window(float x1, float y1, float x2, float y2, uint32_t flags);
 // PMAP(v, n).
 double pmap_value(double v, int32_t n);
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #include "platform/sleep.h"
 #include "runtime/core/frame_state.h"
 
+namespace basicrt {
+
 std::atomic<int32_t> display_lock{0};
 std::atomic<int32_t> display_running{0};
 std::atomic<uint32_t> screen_change_count{0};
@@ -34,3 +36,5 @@ void display_lock_grant() {
   if (display_lock.compare_exchange_strong(expected, 2, std::memory_order_acq_rel))
     platform_sleep_ms(0);
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 extern std::atomic<int32_t> display_lock;
 // Set once the main thread has begun its frame loop.
 extern std::atomic<int32_t> display_running;
@@ -22,3 +24,5 @@ void display_lock_release(bool taken);
 // Display routine: grants a pending request (1 -> 2); called at the start and
 // end of every frame.
 void display_lock_grant();
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
+namespace basicrt {
+
 void fill_rect_pixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
   ImageRecord* im = dest_image;
   if (x2 < x1 || y2 < y1) return;
@@ -60,3 +62,5 @@ void fill_box(float x1, float y1, float x2, float y2, uint32_t colour) {
   if (by > im->clip_y2) by = im->clip_y2;
   fill_rect_pixels(ax, ay, bx, by, colour);
 }
+
+}  // namespace basicrt

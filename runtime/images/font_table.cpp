@@ -19,6 +19,8 @@
 #include "runtime/images/truetype_lock.h"
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 FontRecord font_table[FONT_TABLE_SIZE];
 uint8_t font8_glyphs[256 * 64];
 uint8_t font16_glyphs[256 * 128];
@@ -300,3 +302,5 @@ int32_t image_font(int32_t handle, bool handle_given) {
   if (slot == 0) return 0;
   return image_record(slot)->font;
 }
+
+}  // namespace basicrt

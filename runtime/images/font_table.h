@@ -5,6 +5,9 @@
 #include <cstdint>
 
 struct _TTF_Font;
+
+namespace basicrt {
+
 struct BasicString;
 
 constexpr uint32_t FONT_BOLD = 1;
@@ -50,3 +53,5 @@ void free_font(int32_t font);
 int32_t font_width_of(int32_t font, bool font_given);
 int32_t font_height_of(int32_t font, bool font_given);
 int32_t image_font(int32_t handle, bool handle_given);
+
+}  // namespace basicrt

@@ -9,6 +9,8 @@
 #include "runtime/images/font_table.h"
 #include "runtime/images/truetype_lock.h"
 
+namespace basicrt {
+
 namespace {
 
 // Per font and kind: 256 pages of 256 glyph pointers, made on first use.
@@ -72,3 +74,5 @@ void glyph_cache_forget(int32_t font) {
       glyph_pages[font][kind][p] = nullptr;
     }
 }
+
+}  // namespace basicrt

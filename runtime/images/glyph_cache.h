@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct TrueTypeGlyph {
   int32_t ok;       // 0 when the render failed
   int32_t width;    // width of the rendered surface
@@ -16,3 +18,5 @@ struct TrueTypeGlyph {
 const TrueTypeGlyph* truetype_glyph(int32_t font, uint16_t ch, bool shaded);
 // Forgets every kept glyph of a font (its face was closed or replaced).
 void glyph_cache_forget(int32_t font);
+
+}  // namespace basicrt

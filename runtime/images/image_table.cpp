@@ -9,6 +9,8 @@
 #include "runtime/images/palettes.h"
 #include "runtime/images/text_shadow.h"
 
+namespace basicrt {
+
 ImageRecord* image_table[IMAGE_TABLE_BLOCKS];
 uint32_t image_capacity = 0;
 uint32_t image_count = 0;
@@ -547,3 +549,5 @@ void make_console_image() {
   image_record(slot)->console = 1;
   console_index = slot;
 }
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 // h >= 0 names screen page h; h < 0 names the image in slot -h.
 using ImageHandle = int32_t;
 
@@ -149,3 +151,5 @@ ImageHandle display_handle();
 void free_user_images();
 // Makes the 80 x 25 console image (printing to it goes to standard output).
 void make_console_image();
+
+}  // namespace basicrt

@@ -1,5 +1,7 @@
 #include "runtime/images/palettes.h"
 
+namespace basicrt {
+
 uint32_t vga_palette[256];
 uint32_t ega_palette[64];
 uint32_t mode10_colours[18];
@@ -51,3 +53,5 @@ void palettes_init() {
     for (int k = 0; k < 9; ++k)
       mode10_colours[phase * 9 + k] = phase == 0 ? levels[k / 3] : levels[k % 3];
 }
+
+}  // namespace basicrt

@@ -3,9 +3,13 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 extern uint32_t vga_palette[256];
 extern uint32_t ega_palette[64];
 extern uint32_t mode10_colours[18];
 
 // Fills the three tables; idempotent.
 void palettes_init();
+
+}  // namespace basicrt

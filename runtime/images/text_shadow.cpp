@@ -8,6 +8,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 uint8_t text_shadow_enabled = 0;
 
 namespace {
@@ -165,3 +167,5 @@ std::string text_shadow_read(const ImageRecord* im) {
   }
   return out;
 }
+
+}  // namespace basicrt

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace basicrt {
+
 struct ImageRecord;
 
 // Set at start-up when something will read the screen as text.
@@ -29,3 +31,5 @@ void text_shadow_forget(const ImageRecord* image);
 // The image's text, one line per text row, as UTF-8 with trailing spaces
 // trimmed; an image without a shadow reads as empty rows.
 std::string text_shadow_read(const ImageRecord* image);
+
+}  // namespace basicrt

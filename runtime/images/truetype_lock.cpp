@@ -5,6 +5,8 @@
 
 #include "platform/sleep.h"
 
+namespace basicrt {
+
 namespace {
 std::atomic<int32_t> truetype_busy{0};
 }  // namespace
@@ -14,3 +16,5 @@ void truetype_lock_take() {
 }
 
 void truetype_lock_release() { truetype_busy.store(0, std::memory_order_release); }
+
+}  // namespace basicrt

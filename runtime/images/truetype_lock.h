@@ -5,5 +5,9 @@
 // same face at once. Held only for one library call or a few.
 #pragma once
 
+namespace basicrt {
+
 void truetype_lock_take();
 void truetype_lock_release();
+
+}  // namespace basicrt

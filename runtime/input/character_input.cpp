@@ -7,6 +7,8 @@
 #include "runtime/core/key_buffer.h"
 #include "runtime/files/sequential_io.h"
 
+namespace basicrt {
+
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
 }
@@ -49,3 +51,5 @@ BasicString* input_chars(int32_t count, int32_t file_number, bool file_given) {
   program_wait_end();
   return result;
 }
+
+}  // namespace basicrt

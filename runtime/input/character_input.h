@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // Longest pause between looks at the key buffer while a statement waits for
@@ -18,3 +20,5 @@ BasicString* inkey_string();
 // (an extended key gives CHR$(0) alone); from a file it reads them
 // (runtime/files/sequential_io.h). A temporary.
 BasicString* input_chars(int32_t count, int32_t file_number, bool file_given);
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include "runtime/images/font_table.h"
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 namespace {
 
 void xor_cells(const InputCursor& c) {
@@ -90,3 +92,5 @@ void input_cursor_update(InputCursor* cursor, bool shown) {
     *cursor = wanted;
   }
 }
+
+}  // namespace basicrt

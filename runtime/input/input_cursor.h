@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct InputCursor {
   bool drawn;
   int32_t x, y, width, height;  // the pixels it covers while drawn
@@ -20,3 +22,5 @@ uint32_t input_cursor_wait_ms(uint32_t longest);
 // stays; a bar one pixel wide (TrueType fonts, 8-bit and 32-bit images)
 // blinks with bit 9 of the millisecond tick count.
 void input_cursor_update(InputCursor* cursor, bool shown);
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 
 #include "runtime/core/basic_string.h"
 
+namespace basicrt {
+
 namespace {
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -291,3 +293,5 @@ void entry_clear(uint32_t type, void* target) {
   }
   std::memset(target, 0, storage_bytes(type));
 }
+
+}  // namespace basicrt

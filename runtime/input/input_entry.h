@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Type codes of INPUT's variables.
 constexpr uint32_t INPUT_WIDTH_MASK = 0x1FF;    // width in bits: 8-64 integers, 32, 64 or 256 floats
 constexpr uint32_t INPUT_WHOLE_LINE = 1u << 9;  // on the first (string) variable: LINE INPUT
@@ -36,3 +38,5 @@ bool entry_valid(const uint8_t* text, int32_t length, uint32_t type, const void*
 void entry_store(const uint8_t* text, int32_t length, uint32_t type, void* target);
 // Sets the variable to 0, an empty string, or spaces for a fixed-length string.
 void entry_clear(uint32_t type, void* target);
+
+}  // namespace basicrt

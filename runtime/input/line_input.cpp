@@ -16,6 +16,8 @@
 #include "runtime/screen/text_output.h"
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 void* input_targets[INPUT_VARIABLES_MAX + 1];
 uint32_t input_types[INPUT_VARIABLES_MAX + 1];
 
@@ -287,3 +289,5 @@ void input_statement(int32_t count, bool new_line) {
   if (display_before == 0) display_now();
   select_source_slot(source_before);
 }
+
+}  // namespace basicrt

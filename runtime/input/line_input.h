@@ -7,6 +7,8 @@
 
 #include "runtime/input/input_entry.h"
 
+namespace basicrt {
+
 constexpr int32_t INPUT_VARIABLES_MAX = 256;
 constexpr int32_t INPUT_LINE_MAX = 255;
 
@@ -21,3 +23,5 @@ extern uint32_t input_types[INPUT_VARIABLES_MAX + 1];
 // stop; on the console, reads standard input without echo, and the end of
 // the input ends the line as Enter does.
 void input_statement(int32_t count, bool new_line);
+
+}  // namespace basicrt

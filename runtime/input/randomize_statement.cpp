@@ -8,6 +8,8 @@
 #include "runtime/screen/text_output.h"
 #include "runtime/text/random_numbers.h"
 
+namespace basicrt {
+
 void randomize_seed(double seed, int32_t mode) {
   if (error_pending()) return;
   if (mode == 1 || mode == 3) {
@@ -30,3 +32,5 @@ void randomize_prompt() {
   if (error_pending() || stop_requested.load(std::memory_order_relaxed) != 0) return;
   random_seed_word(seed);
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // RANDOMIZE seed: mode 1 seeds, mode 3 restarts the sequence from the seed,
 // any other mode asks the user for the seed (randomize_prompt).
 void randomize_seed(double seed, int32_t mode);
@@ -11,3 +13,5 @@ void randomize_seed(double seed, int32_t mode);
 // reads a 16-bit integer with the line editor and puts it into the state
 // above the generator's low byte, which it keeps.
 void randomize_prompt();
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/key_buffer.h"
 
+namespace basicrt {
+
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int32_t ERR_ILLEGAL = 5;
@@ -39,3 +41,5 @@ void rate_limit(double per_second) {
   program_wait_end();
   next_pass += period;
 }
+
+}  // namespace basicrt

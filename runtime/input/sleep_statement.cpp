@@ -8,6 +8,8 @@
 #include "runtime/core/key_buffer.h"
 #include "runtime/devices/key_press.h"
 
+namespace basicrt {
+
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr int32_t ERR_OVERFLOW = 6;
@@ -43,3 +45,5 @@ void sleep_statement(int32_t seconds, bool seconds_given) {
   sleep_for(seconds, seconds_given);
   program_wait_end();
 }
+
+}  // namespace basicrt

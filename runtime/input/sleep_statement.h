@@ -2,4 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 void sleep_statement(int32_t seconds, bool seconds_given);
+
+}  // namespace basicrt

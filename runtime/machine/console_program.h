@@ -5,9 +5,13 @@
 // the wait. Hide the window with set_window_hidden (display_window.h).
 #pragma once
 
+namespace basicrt {
+
 // Call in main before runtime_main:
 //   int main(int argc, char** argv) {
 //     console_program_select();
 //     return runtime_main(argc, argv, program);
 //   }
 void console_program_select();
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 
 #include "platform/message_box.h"
 
+namespace basicrt {
+
 uint8_t headless_mode = 0;
 
 namespace {
@@ -50,3 +52,5 @@ void video_driver_restore() {
     unsetenv("SDL_VIDEODRIVER");
   driver_changed = false;
 }
+
+}  // namespace basicrt

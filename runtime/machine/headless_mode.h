@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Set once by runtime_main before the threads start; read-only afterwards.
 extern uint8_t headless_mode;
 
@@ -20,3 +22,5 @@ void video_driver_choose();
 // After SDL_Init: SDL_VIDEODRIVER as the user had it, so that commands and
 // chained programs inherit the user's environment.
 void video_driver_restore();
+
+}  // namespace basicrt

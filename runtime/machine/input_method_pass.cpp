@@ -10,6 +10,8 @@
 #include "runtime/images/truetype_lock.h"
 #include "runtime/screen/display_frame.h"
 
+namespace basicrt {
+
 const char* const composition_font_paths[4] = {
     "cyberbit.ttf",
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
@@ -96,3 +98,5 @@ void input_method_pass() {
   expose.type = SDL_VIDEOEXPOSE;
   SDL_PushEvent(&expose);
 }
+
+}  // namespace basicrt

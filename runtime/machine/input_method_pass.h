@@ -4,6 +4,8 @@
 // keys). Main thread only.
 #pragma once
 
+namespace basicrt {
+
 // Fonts tried, in order and once, for the first composition: a font in the
 // current folder, then fonts with wide coverage from Debian's packages.
 extern const char* const composition_font_paths[4];
@@ -14,3 +16,5 @@ bool input_method_startup(bool* surface_failed);
 
 // One event of the layer, if any.
 void input_method_pass();
+
+}  // namespace basicrt

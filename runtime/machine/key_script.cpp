@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace basicrt {
+
 namespace {
 
 struct NamedKey {
@@ -275,3 +277,5 @@ bool key_script_parse(const std::string& script, bool semicolons, std::vector<Ke
   }
   return true;
 }
+
+}  // namespace basicrt

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace basicrt {
+
 enum KeyScriptKind : uint8_t { SCRIPT_KEY, SCRIPT_WAIT_MS, SCRIPT_WAIT_TEXT, SCRIPT_SCREEN_TEXT, SCRIPT_PICTURE };
 
 constexpr uint8_t SCRIPT_SHIFT = 1;
@@ -36,3 +38,5 @@ struct KeyScriptStep {
 // `semicolons`: ";" outside quotes ends a line (the string form).
 bool key_script_parse(const std::string& script, bool semicolons, std::vector<KeyScriptStep>* steps,
                       std::string* error);
+
+}  // namespace basicrt

@@ -19,6 +19,8 @@
 #include "runtime/screen/screen_picture.h"
 #include "runtime/screen/screen_text.h"
 
+namespace basicrt {
+
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 constexpr uint32_t DEFAULT_LIMIT_S = 60;
@@ -191,3 +193,5 @@ void key_script_step() {
   if (!script_given || !close_at_end) return;
   if (key_buffer_count() == 0 && (program_waits_again() || now - last_key_ticks >= SETTLE_MS)) request_close();
 }
+
+}  // namespace basicrt

@@ -14,6 +14,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr int EXIT_BAD_SCRIPT = 2;    // a script or file setting that cannot be used
 constexpr int EXIT_TIME_LIMIT = 124;  // the time limit ended the run
 
@@ -22,3 +24,5 @@ constexpr int EXIT_TIME_LIMIT = 124;  // the time limit ended the run
 void key_script_start();
 // Main thread, every event step before the window's events.
 void key_script_step();
+
+}  // namespace basicrt

@@ -19,6 +19,8 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
+namespace basicrt {
+
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 const char CLOSING_PROMPT[] = "Press any key to continue";
@@ -72,3 +74,5 @@ void program_end() {
   end_requested.store(1, RELAXED);
   program_thread_finish();
 }
+
+}  // namespace basicrt

@@ -2,4 +2,8 @@
 // main thread's shutdown.
 #pragma once
 
+namespace basicrt {
+
 [[noreturn]] void program_end();
+
+}  // namespace basicrt

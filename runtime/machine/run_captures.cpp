@@ -10,6 +10,8 @@
 #include "runtime/screen/screen_picture.h"
 #include "runtime/screen/screen_text.h"
 
+namespace basicrt {
+
 namespace {
 std::string text_path;
 std::string picture_path;
@@ -34,3 +36,5 @@ void run_captures_at_end() {
   if (!text_path.empty() && !screen_text_write(text_path, &error)) failed("screen text to", text_path, error);
   if (!picture_path.empty() && !screen_picture_write(picture_path, &error)) failed("picture", picture_path, error);
 }
+
+}  // namespace basicrt

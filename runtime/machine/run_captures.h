@@ -4,8 +4,12 @@
 // the time limit), once the program has stopped.
 #pragma once
 
+namespace basicrt {
+
 // Start-up: reads the settings (and keeps the text shadow when text is asked for).
 void run_captures_read();
 // Shutdown, main thread: writes the files; a file that cannot be written
 // gives a message naming it and, when the run would end with 0, status 2.
 void run_captures_at_end();
+
+}  // namespace basicrt

@@ -42,6 +42,7 @@
 #include "runtime/screen/screen_mode.h"
 #include "runtime/sound/play_queue.h"
 
+namespace basicrt {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -365,3 +366,5 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   main_loop();  // leaves only through the shutdown, which ends the process
   return 0;
 }
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 
 #include "runtime/core/program_thread.h"
 
+namespace basicrt {
+
 // Prepares the BASIC machine, starts the program and timer threads on the
 // given program and runs the main loop. It does not return: the process
 // ends from the shutdown (END, the last statement run, No in an error
@@ -14,3 +16,5 @@ int runtime_main(int argc, char** argv, ProgramEntry program);
 void timer_thread_run();
 void main_loop();
 [[noreturn]] void shutdown_and_exit();
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/printer_page.h"
 
+namespace basicrt {
+
 void connect_upper_services() {
   write_out_service = write_out_files;
   write_out_check_service = write_out_check;
@@ -15,3 +17,5 @@ void connect_upper_services() {
   chain_receive_service = chain_receive;
   image_free_notice = printer_page_forget;
 }
+
+}  // namespace basicrt

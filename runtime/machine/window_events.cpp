@@ -10,6 +10,8 @@
 #include "runtime/machine/runtime_main.h"
 #include "runtime/screen/display_window.h"
 
+namespace basicrt {
+
 std::atomic<int32_t> ime_composing_state{0};
 
 namespace {
@@ -275,3 +277,5 @@ void window_event_step() {
   mouse_serve_requests();
   window_requests_serve();
 }
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 struct PlatformKeyState;
 
 // Input-method composition: 0 none, 1 composing, 2 just ended, 3 the key
@@ -22,3 +24,5 @@ void sync_lock_keys(const PlatformKeyState& state);
 // Translation of one SDL key event (key symbol, Unicode character).
 void translate_key_down(int32_t symbol, uint32_t unicode);
 void translate_key_up(int32_t symbol);
+
+}  // namespace basicrt

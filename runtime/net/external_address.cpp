@@ -13,6 +13,8 @@
 #include "runtime/net/tcp_table.h"
 #include "runtime/text/number_text.h"
 
+namespace basicrt {
+
 namespace {
 constexpr auto ANSWER_LIMIT = std::chrono::seconds(5);
 constexpr uint32_t POLL_MS = 50;
@@ -119,3 +121,5 @@ std::string external_address_text() {
 }
 
 BasicString* external_address() { return temporary_text(external_address_text()); }
+
+}  // namespace basicrt

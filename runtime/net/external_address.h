@@ -6,6 +6,8 @@
 #pragma once
 #include <string>
 
+namespace basicrt {
+
 struct BasicString;
 
 // The address as a temporary string, or "" when the service is not set, does
@@ -17,3 +19,5 @@ std::string external_address_text();
 // Whether the whole text is a dotted IPv4 address: four groups of 1 to 3
 // decimal digits, each at most 255.
 bool is_dotted_address(const std::string& text);
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace basicrt {
+
 namespace {
 constexpr uint8_t MORE_BIT = 0x80;
 constexpr uint8_t RESERVED_BITS = 0x78;
@@ -80,3 +82,5 @@ void frame_copy_payload(const uint8_t* bytes, size_t end, uint8_t* out) {
     at += head + length;
   }
 }
+
+}  // namespace basicrt

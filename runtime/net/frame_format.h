@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 // The most bytes one stream keeps received and unread. A message that cannot
 // fit in it (its frames announce more, or the buffer is full without a whole
 // message) marks the stream disconnected.
@@ -35,3 +37,5 @@ FrameScan frame_scan_message(const uint8_t* bytes, size_t count, size_t bound, s
 size_t frame_payload_offset(const uint8_t* bytes);
 // Copies the payloads of the complete message in bytes[0, end) to out.
 void frame_copy_payload(const uint8_t* bytes, size_t end, uint8_t* out);
+
+}  // namespace basicrt

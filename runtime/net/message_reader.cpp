@@ -1,6 +1,8 @@
 // The frame reader over a receive buffer.
 #include "runtime/net/message_reader.h"
 
+namespace basicrt {
+
 FrameScan take_message(ReceiveBuffer& b, size_t bound, std::string& joined, const uint8_t** payload, size_t* length) {
   size_t waiting = receive_waiting(b);
   if (waiting == 0) return FRAME_INCOMPLETE;
@@ -19,3 +21,5 @@ FrameScan take_message(ReceiveBuffer& b, size_t bound, std::string& joined, cons
   receive_consume(b, end, true);
   return FRAME_COMPLETE;
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace basicrt {
+
 namespace {
 constexpr size_t GROWTH_STEP = 1024;
 }
@@ -46,3 +48,5 @@ void receive_clear(ReceiveBuffer& b) {
   std::vector<uint8_t>().swap(b.bytes);
   b.start = b.fill = b.held = 0;
 }
+
+}  // namespace basicrt

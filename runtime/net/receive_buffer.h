@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace basicrt {
+
 struct ReceiveBuffer {
   std::vector<uint8_t> bytes;  // storage; its size is the capacity
   size_t start = 0;            // first unread byte
@@ -28,3 +30,5 @@ void receive_put_back(ReceiveBuffer& b);
 inline void receive_release_held(ReceiveBuffer& b) { b.held = 0; }
 // Empties the buffer and frees its storage.
 void receive_clear(ReceiveBuffer& b);
+
+}  // namespace basicrt

@@ -14,6 +14,8 @@
 #include "runtime/net/message_reader.h"
 #include "runtime/net/tcp_table.h"
 
+namespace basicrt {
+
 namespace {
 // One frame on its way out (a short one, sent in one piece), and a message
 // of several frames on its way in; both kept and reused.
@@ -213,3 +215,5 @@ const NetStreamCalls TCP_STATEMENTS = {
 }  // namespace
 
 void tcp_install_statements() { net_stream_calls = &TCP_STATEMENTS; }
+
+}  // namespace basicrt

@@ -23,6 +23,8 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/rounding.h"
 
+namespace basicrt {
+
 std::vector<uint8_t> tcp_kinds;
 std::vector<int32_t> tcp_free_slots;
 std::vector<TcpConnection> tcp_connections;
@@ -330,3 +332,5 @@ void tcp_close_all() {
     if (tcp_kinds[slot] >= TCP_HOST && tcp_kinds[slot] <= TCP_CONNECTION) close_slot(static_cast<int32_t>(slot));
   }
 }
+
+}  // namespace basicrt

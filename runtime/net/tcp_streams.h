@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // OPEN of a host: "TCP/IP:port" (error 5 without the prefix). 0 when the
@@ -24,3 +26,5 @@ int32_t accept_connection(int32_t host);
 int32_t tcp_connected(int32_t handle);
 // "TCP/IP:" + port + ":" + dotted address, as a temporary (error 52 for a non-stream).
 BasicString* tcp_address(int32_t handle);
+
+}  // namespace basicrt

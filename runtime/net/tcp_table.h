@@ -8,6 +8,8 @@
 
 #include "runtime/net/receive_buffer.h"
 
+namespace basicrt {
+
 constexpr uint8_t TCP_FREE = 0;
 constexpr uint8_t TCP_RESERVED = 255;
 constexpr uint8_t TCP_HOST = 1;
@@ -54,3 +56,5 @@ void tcp_close(int32_t handle);
 void tcp_close_all();
 // Sets the file statements' seam to the streams (runtime/net/tcp_statements.cpp).
 void tcp_install_statements();
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/images/palettes.h"
 
+namespace basicrt {
+
 namespace {
 
 constexpr int32_t ERR_ILLEGAL = 5;
@@ -74,3 +76,5 @@ void set_colour(uint32_t fg, uint32_t bg, uint32_t border, uint32_t given) {
       break;
   }
 }
+
+}  // namespace basicrt

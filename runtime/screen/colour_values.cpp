@@ -2,6 +2,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 
 int32_t clamp_component(int32_t c) { return c < 0 ? 0 : (c > 255 ? 255 : c); }
@@ -102,3 +104,5 @@ uint32_t colour_green(uint32_t colour, ImageHandle handle, bool handle_given) {
 uint32_t colour_blue(uint32_t colour, ImageHandle handle, bool handle_given) {
   return channel(colour, 0, handle, handle_given);
 }
+
+}  // namespace basicrt

@@ -21,6 +21,8 @@
 #include "runtime/screen/shared_copy.h"
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 SDL_Surface* window_surface = nullptr;
 int32_t window_width = 0;
 int32_t window_height = 0;
@@ -567,3 +569,5 @@ void display_main_step() {
   if (display_enabled.load(RELAXED) != 0) display_frame();
   window_requests_serve();
 }
+
+}  // namespace basicrt

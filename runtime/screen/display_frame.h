@@ -7,6 +7,9 @@
 #include <cstdint>
 
 struct SDL_Surface;
+
+namespace basicrt {
+
 struct ImageRecord;
 
 extern SDL_Surface* window_surface;
@@ -60,3 +63,5 @@ void best_video_modes(int32_t content_width, int32_t content_height, int32_t* be
 // The rows [first, last] of a text cell that the cursor fills, for cursor
 // start and end lines and the font height; false when none.
 bool text_cursor_rows(int32_t start, int32_t end, int32_t height, int32_t* first, int32_t* last);
+
+}  // namespace basicrt

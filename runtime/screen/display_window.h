@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // The window title and icon title.
@@ -32,3 +34,5 @@ void set_window_hidden(int32_t hidden);
 
 // Main thread: carries out the request waiting, if any.
 void window_requests_serve();
+
+}  // namespace basicrt

@@ -10,6 +10,8 @@
 #include "runtime/images/pixel_write.h"
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 namespace {
 
 // Colour and write decision for each glyph value 0-255, for one combination
@@ -272,3 +274,5 @@ void print_at_pixel(float x, float y, BasicString* text, ImageHandle handle, uin
   }
   if (text) string_release_temporary(text);
 }
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 struct BasicString;
 
 // Width in pixels of text printed on an image (default dest_image).
@@ -18,3 +20,5 @@ void print_glyph(uint32_t character);
 // Prints text with its top-left corner at a graphics position.
 // Flags: bit 0 STEP, bit 1 handle given.
 void print_at_pixel(float x, float y, BasicString* text, ImageHandle handle, uint32_t flags);
+
+}  // namespace basicrt

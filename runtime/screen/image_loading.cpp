@@ -14,6 +14,8 @@
 #include "runtime/screen/colour_values.h"
 #include "runtime/screen/picture_header.h"
 
+namespace basicrt {
+
 namespace {
 
 // The 32-bit pixel format of images (alpha 0xFF000000, red 0xFF0000, green
@@ -327,3 +329,5 @@ ImageHandle load_image(BasicString* file_name, int32_t mode, bool mode_given) {
   if (file_name) string_release_temporary(file_name);
   return result;
 }
+
+}  // namespace basicrt

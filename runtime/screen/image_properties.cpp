@@ -4,6 +4,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 
 ImageRecord* resolved(ImageHandle handle, bool handle_given) {
@@ -180,3 +182,5 @@ int32_t print_mode_of(ImageHandle handle, bool handle_given) {
   ImageRecord* im = resolved(handle, handle_given);
   return im ? im->print_mode : 0;
 }
+
+}  // namespace basicrt

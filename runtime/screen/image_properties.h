@@ -6,6 +6,8 @@
 
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 void blend_on(ImageHandle handle, bool handle_given);
 void blend_off(ImageHandle handle, bool handle_given);
 
@@ -40,3 +42,5 @@ void set_alpha(int32_t alpha, uint32_t colour, uint32_t colour2, uint32_t writte
 // Kind 1, 2, 3 set print mode 3, 1, 2; a text image takes kind 1 alone.
 void set_print_mode(int32_t kind, ImageHandle handle, bool handle_given);
 int32_t print_mode_of(ImageHandle handle, bool handle_given);
+
+}  // namespace basicrt

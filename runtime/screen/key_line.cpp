@@ -12,6 +12,8 @@
 #include "runtime/screen/glyph_render.h"
 #include "runtime/screen/text_output.h"
 
+namespace basicrt {
+
 BasicString* key_labels[32];
 uint8_t key_line_on = 0;
 uint8_t key_line_shown = 0;
@@ -266,3 +268,5 @@ void key_define(int32_t n, BasicString* text) {
   }
   if (text != nullptr) string_release_temporary(text);
 }
+
+}  // namespace basicrt

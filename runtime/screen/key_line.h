@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 constexpr int32_t KEY_LABEL_MAX = 15;  // characters in a label
@@ -24,3 +26,5 @@ void key_list();
 // key-trap definition (n 15-29: the last byte the scan code, the others
 // OR-ed into the shift-state mask; empty clears it). Other n: error 5.
 void key_define(int32_t n, BasicString* text);
+
+}  // namespace basicrt

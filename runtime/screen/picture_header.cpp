@@ -6,6 +6,8 @@
 
 #include "platform/media_file.h"
 
+namespace basicrt {
+
 namespace {
 
 // Random reads from the open file; every read checks that the bytes exist.
@@ -393,3 +395,5 @@ bool picture_size_allowed(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= MAX_PICTURE_WIDTH && height <= MAX_PICTURE_HEIGHT &&
          width * height <= MAX_PICTURE_PIXELS;
 }
+
+}  // namespace basicrt

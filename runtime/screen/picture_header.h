@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace basicrt {
+
 constexpr int64_t MAX_PICTURE_WIDTH = 16383;
 constexpr int64_t MAX_PICTURE_HEIGHT = 65535;
 // Width times height: a 32-bit surface of this many pixels still has a byte
@@ -21,3 +23,5 @@ bool picture_header_size(std::FILE* file, int64_t file_size, const char* extensi
 
 // A size that the picture library can make a surface of.
 bool picture_size_allowed(int64_t width, int64_t height);
+
+}  // namespace basicrt

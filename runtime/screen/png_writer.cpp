@@ -7,6 +7,8 @@
 
 #include "platform/plain_files.h"
 
+namespace basicrt {
+
 namespace {
 
 void put_u32(std::vector<uint8_t>* out, uint32_t v) {
@@ -61,3 +63,5 @@ bool png_write(const std::string& path, const uint8_t* rgb, int32_t width, int32
   if (failure != 0) *error = std::strerror(failure);
   return failure == 0;
 }
+
+}  // namespace basicrt

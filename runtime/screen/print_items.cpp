@@ -8,6 +8,8 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
+namespace basicrt {
+
 namespace {
 // The spaces and the line end that bring the output from `column` to
 // column n of a line `width` columns wide.
@@ -68,3 +70,5 @@ void write_item(BasicString* form, bool last) {
   print_string(form, last);
   if (!last) print_string(chr_string(','), false);
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 void print_tab(int64_t n);
@@ -18,3 +20,5 @@ void lprint_spc(int64_t n);
 // One item of WRITE (a form of runtime/text/number_forms.h, or
 // string_write_form); a comma follows, or after the last item the line ends.
 void write_item(BasicString* form, bool last);
+
+}  // namespace basicrt

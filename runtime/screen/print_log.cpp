@@ -8,6 +8,8 @@
 
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 namespace {
 FILE* log_file = nullptr;
 }
@@ -50,3 +52,5 @@ void print_log_write(const uint8_t* data, int32_t length, bool unicode, bool new
   std::fwrite(text.data(), 1, text.size(), log_file);
   std::fflush(log_file);
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Start-up: opens the log; false (with a message on standard error) when
 // the file cannot be opened.
 bool print_log_open();
@@ -14,3 +16,5 @@ bool print_log_active();
 // The text that one PRINT puts on a screen page: code-page bytes, or 32-bit
 // characters for a Unicode font; then a new line when it ends the line.
 void print_log_write(const uint8_t* data, int32_t length, bool unicode, bool new_line);
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/screen/text_output.h"
 
+namespace basicrt {
+
 void print_using_finish(BasicString* picture, BasicString* out, bool new_line) {
   if (out != nullptr) {
     uint32_t pending = error_state.error_number.load(std::memory_order_relaxed);
@@ -19,3 +21,5 @@ void print_using_finish(BasicString* picture, BasicString* out, bool new_line) {
   string_free(out);
   string_free(picture);
 }
+
+}  // namespace basicrt

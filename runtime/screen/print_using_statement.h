@@ -2,6 +2,8 @@
 // text cursor, and its two strings are released.
 #pragma once
 
+namespace basicrt {
+
 struct BasicString;
 
 // Prints out with print_string (with a new line when new_line is set and no
@@ -10,3 +12,5 @@ struct BasicString;
 // the error set aside for the print, and the error is pending again after it,
 // for the statement check to report.
 void print_using_finish(BasicString* picture, BasicString* out, bool new_line);
+
+}  // namespace basicrt

@@ -13,6 +13,8 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
+namespace basicrt {
+
 uint8_t printer_mode = 0;
 ImageHandle printer_page = 0;
 int32_t printer_column = 1;
@@ -145,3 +147,5 @@ void printer_shutdown() {
   if (page_in_use != nullptr && printer_page_used) send_page(page_in_use);
   printer_page_used = 0;
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 struct BasicString;
 
 // A flag of ImageRecord.flags that only the printer's own page carries.
@@ -37,3 +39,5 @@ void printer_page_forget(uint32_t slot);
 void printer_service();
 // Shutdown, once the program thread has stopped: sends a page still open.
 void printer_shutdown();
+
+}  // namespace basicrt

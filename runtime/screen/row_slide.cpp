@@ -6,6 +6,8 @@
 
 #include "runtime/images/display_lock.h"
 
+namespace basicrt {
+
 namespace {
 
 void publish(ImageRecord* im, uint8_t* pixels) {
@@ -60,3 +62,5 @@ bool slide_rows_up(ImageRecord* im, size_t first, size_t end, size_t rows) {
 const uint8_t* shown_pixels(const ImageRecord* im) {
   return std::atomic_ref<uint8_t*>(const_cast<ImageRecord*>(im)->pixels).load(std::memory_order_acquire);
 }
+
+}  // namespace basicrt

@@ -10,6 +10,8 @@
 #include "runtime/images/palettes.h"
 #include "runtime/screen/key_line.h"
 
+namespace basicrt {
+
 namespace {
 
 struct TextSize {
@@ -259,3 +261,5 @@ void screen_init() {
   screen_select(0, 0, 0, 0, 0, 1);
   initial_screen = 1;
 }
+
+}  // namespace basicrt

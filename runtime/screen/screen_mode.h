@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // SCREEN. Bits of written: 0 mode or handle, 1 colour switch, 2 active page,
 // 3 visual page.
 void screen_select(int32_t mode_or_handle, int32_t colour_switch, int32_t active_page,
@@ -11,3 +13,5 @@ void screen_select(int32_t mode_or_handle, int32_t colour_switch, int32_t active
 // program, before it starts: palettes, built-in fonts, the image table and
 // text screen 0 (80 x 25, eight pages). Sets initial_screen.
 void screen_init();
+
+}  // namespace basicrt

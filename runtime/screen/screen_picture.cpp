@@ -10,6 +10,8 @@
 #include "runtime/screen/row_slide.h"
 #include "runtime/screen/shared_copy.h"
 
+namespace basicrt {
+
 namespace {
 
 void put_rgb(uint8_t* out, uint32_t colour) {
@@ -84,3 +86,5 @@ bool screen_picture_write(const std::string& path, std::string* error) {
   }
   return png_write(path, rgb.data(), w, h, error);
 }
+
+}  // namespace basicrt

@@ -9,6 +9,8 @@
 #include "runtime/screen/shared_copy.h"
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 std::string image_text(const ImageRecord* im) {
   if (im == nullptr || !im->valid || im->pixels == nullptr) return std::string();
   if (!im->text_mode) return text_shadow_read(im);
@@ -35,3 +37,5 @@ bool screen_text_write(const std::string& path, std::string* error) {
   if (failure != 0) *error = std::strerror(failure);
   return failure == 0;
 }
+
+}  // namespace basicrt

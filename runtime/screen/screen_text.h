@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+namespace basicrt {
+
 struct ImageRecord;
 
 // The text of an image (a text page's cells, or a graphics image's shadow).
@@ -12,3 +14,5 @@ std::string image_text(const ImageRecord* image);
 std::string visible_screen_text();
 // Writes visible_screen_text() to the file; false with the reason in *error.
 bool screen_text_write(const std::string& path, std::string* error);
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace basicrt {
+
 #if defined(__SANITIZE_THREAD__)
 #define SHARED_COPY_BY_BYTES 1
 #elif defined(__has_feature)
@@ -21,3 +23,5 @@ __attribute__((no_sanitize("thread"))) void shared_copy(void* out, const void* i
   std::memcpy(out, in, bytes);
 #endif
 }
+
+}  // namespace basicrt

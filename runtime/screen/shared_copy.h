@@ -8,4 +8,8 @@
 #pragma once
 #include <cstddef>
 
+namespace basicrt {
+
 void shared_copy(void* out, const void* in, size_t bytes);
+
+}  // namespace basicrt

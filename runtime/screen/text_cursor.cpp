@@ -11,6 +11,8 @@
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_output.h"
 
+namespace basicrt {
+
 namespace {
 
 void fill_cell_rows(ImageRecord* im, int32_t first, int32_t last, uint16_t cell) {
@@ -210,3 +212,5 @@ int32_t cursor_column() {
   const ImageRecord* im = dest_image;
   return im->wrap_pending ? 1 : im->print_column;
 }
+
+}  // namespace basicrt

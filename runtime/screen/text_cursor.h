@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // CLS. Bits of given: 0 kind written (0, 1 or 2), 1 colour written.
 void clear_screen(int32_t kind, uint32_t colour, uint32_t given);
 // LOCATE. Bits 0-4 of given: row, column, visible, start, stop written.
@@ -11,3 +13,5 @@ void locate_cursor(int32_t row, int32_t column, int32_t visible, int32_t start, 
 void view_print(int32_t top, int32_t bottom, bool bounds_given);
 int32_t cursor_row();
 int32_t cursor_column();
+
+}  // namespace basicrt

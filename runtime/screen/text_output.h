@@ -8,6 +8,8 @@
 
 #include "runtime/images/image_table.h"
 
+namespace basicrt {
+
 struct BasicString;
 
 extern uint8_t control_chars_off;
@@ -26,3 +28,5 @@ void set_control_chars(int32_t setting);
 int32_t text_columns(const ImageRecord* image);
 // Blank text cell of the image's foreground on a background.
 uint16_t blank_cell(const ImageRecord* image, uint32_t background);
+
+}  // namespace basicrt

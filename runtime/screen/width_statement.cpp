@@ -10,6 +10,8 @@
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
 
+namespace basicrt {
+
 namespace {
 
 constexpr int32_t ERR_ILLEGAL = 5;
@@ -163,3 +165,5 @@ void set_width(int32_t device, int32_t columns, int32_t rows, uint32_t given) {
   else
     graphics_width(columns, rows, given);
 }
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Most columns or rows WIDTH takes for the screen; more is error 5.
 constexpr int32_t WIDTH_MAX_CELLS = 1024;
 // Most pixels a 32-bit or 256-colour image resized by WIDTH may have (each
@@ -13,3 +15,5 @@ constexpr int64_t WIDTH_MAX_PIXELS = int64_t{1} << 26;
 // WIDTH [device,] [columns] [, rows]. Device 0 is the screen, 2 the printer
 // (columns alone, 1-255). Bits 0 and 1 of given: columns, rows written.
 void set_width(int32_t device, int32_t columns, int32_t rows, uint32_t given);
+
+}  // namespace basicrt

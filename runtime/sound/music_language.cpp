@@ -14,6 +14,8 @@
 #include "runtime/sound/tone_synthesis.h"
 #include "runtime/text/variable_reference.h"
 
+namespace basicrt {
+
 double music_tempo = 120;
 double music_length = 4;
 double music_volume = 50;
@@ -322,3 +324,5 @@ void play_statement(BasicString* music) {
   if (ok) queue_render(r, music_background == 0);
   score_free(&r.score);
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 
 #include "runtime/core/basic_string.h"
 
+namespace basicrt {
+
 // Music state, kept for the whole run.
 extern double music_tempo;       // quarter notes per minute, 32-255
 extern double music_length;      // default note length, 1-64 (4 = quarter)
@@ -18,3 +20,5 @@ extern double music_background;  // 0 MF, nonzero MB
 constexpr int64_t MAX_PLAY_FRAMES = int64_t{24} * 3600 * 22050;
 
 void play_statement(BasicString* music);
+
+}  // namespace basicrt

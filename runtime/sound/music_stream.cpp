@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace basicrt {
+
 Mix_Music* stream_music = nullptr;
 uint8_t stream_open = 0, stream_closed = 0, stream_playing = 0, stream_paused = 0, stream_looping = 0;
 uint8_t stream_seekable = 0;
@@ -105,3 +107,5 @@ void stream_collect() {
   stream_refresh();
   if (!stream_playing) stream_free();
 }
+
+}  // namespace basicrt

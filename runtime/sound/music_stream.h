@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace basicrt {
+
 extern Mix_Music* stream_music;
 extern uint8_t stream_open, stream_closed, stream_playing, stream_paused, stream_looping;
 extern uint8_t stream_seekable;
@@ -30,3 +32,5 @@ double stream_position();
 void stream_free();
 // Frees a closed stream once it has stopped.
 void stream_collect();
+
+}  // namespace basicrt

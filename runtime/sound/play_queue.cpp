@@ -14,6 +14,8 @@
 #include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 
+namespace basicrt {
+
 uint32_t play_queue[PLAY_QUEUE_SIZE];
 std::atomic<int32_t> play_queue_write{0};
 std::atomic<int32_t> play_queue_read{0};
@@ -157,3 +159,5 @@ void sound_main_loop_step() {
   play_queue_service();
   stream_timed_stop_check();
 }
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr int32_t PLAY_QUEUE_SIZE = 10000;
 
 extern uint32_t play_queue[PLAY_QUEUE_SIZE];
@@ -34,3 +36,5 @@ void play_queue_service();
 void play_queue_reset();
 // The main loop's sound step: the queue service and the music's timed stop.
 void sound_main_loop_step();
+
+}  // namespace basicrt

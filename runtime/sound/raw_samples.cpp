@@ -10,6 +10,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/sound/sound_output.h"
 
+namespace basicrt {
+
 // Everything here is shared with the mixer's audio thread and changes only
 // under SDL's audio lock, which the mixer holds while it calls the hook.
 uint8_t* raw_buffer = nullptr;
@@ -131,3 +133,5 @@ double raw_queued_seconds() {
   SDL_UnlockAudio();
   return seconds;
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 extern uint8_t* raw_buffer;
 extern uint32_t raw_size;    // bytes, a power of two; 0 = no ring
 extern uint32_t raw_write;   // end of the samples the hook may play
@@ -18,3 +20,5 @@ constexpr uint32_t MAX_RAW_BYTES = uint32_t{1} << 28;
 void raw_sample_out(double left, double right, bool right_given);
 // Seconds of samples not yet played; 0 while the stream is idle.
 double raw_queued_seconds();
+
+}  // namespace basicrt

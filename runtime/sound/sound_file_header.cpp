@@ -8,6 +8,8 @@
 
 #include "runtime/sound/sound_output.h"
 
+namespace basicrt {
+
 namespace {
 
 struct Reader {
@@ -279,3 +281,5 @@ SoundFileFacts sound_file_facts(std::FILE* file, int64_t size) {
   std::rewind(file);
   return f;
 }
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace basicrt {
+
 // Rates and channel counts the mixer converts safely.
 constexpr uint32_t MIN_SOUND_FILE_RATE = 1000;
 constexpr uint32_t MAX_SOUND_FILE_RATE = 384000;
@@ -27,3 +29,5 @@ struct SoundFileFacts {
 // the music stream reads such files, through decoders that produce the
 // output's rate themselves or take rates from fixed tables.
 SoundFileFacts sound_file_facts(std::FILE* file, int64_t size);
+
+}  // namespace basicrt

@@ -17,6 +17,8 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 
+namespace basicrt {
+
 namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 constexpr uint32_t STREAM_HANDLE = 1;
@@ -507,3 +509,5 @@ void stream_timed_stop_check() {
     stream_timed_stop = 0;
   }
 }
+
+}  // namespace basicrt

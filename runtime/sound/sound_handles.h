@@ -6,6 +6,8 @@
 
 #include "runtime/core/basic_string.h"
 
+namespace basicrt {
+
 // Opens a sound file. Options (any case, comma-separated): SYNC (a slot that
 // can sound beside others; without it the file becomes the music stream),
 // VOL, PAUSE, LEN, SETPOS. 0 when the file cannot be read as sound.
@@ -40,3 +42,5 @@ void stream_timed_stop_check();
 constexpr int64_t MAX_DECODED_SOUND_BYTES = int64_t{192} << 20;
 constexpr int64_t MAX_DECODING_PEAK_BYTES = int64_t{384} << 20;
 constexpr int64_t MAX_SOUND_FILE_BYTES = int64_t{32} << 20;
+
+}  // namespace basicrt

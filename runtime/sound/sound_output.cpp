@@ -11,6 +11,8 @@
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_slots.h"
 
+namespace basicrt {
+
 std::atomic<int32_t> sound_output_state{0};
 std::recursive_mutex sound_table_lock;
 
@@ -62,3 +64,5 @@ bool sound_init() {
 }
 
 int32_t sample_rate_query() { return SAMPLE_RATE_HZ; }
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace basicrt {
+
 constexpr int32_t SAMPLE_RATE_HZ = 22050;  // 16-bit stereo frames
 constexpr int32_t MIXER_CHUNK_FRAMES = 1024;
 
@@ -23,3 +25,5 @@ inline bool sound_output_open() { return sound_output_state.load(std::memory_ord
 
 // The output sample rate, for programs that compute raw samples.
 int32_t sample_rate_query();
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace basicrt {
+
 bool score_add(SoundScore* score, const ScoreNote& note) {
   if (score->count == score->capacity) {
     int64_t capacity = score->capacity == 0 ? 16 : score->capacity * 2;
@@ -94,3 +96,5 @@ bool score_render(const SoundScore* score, ScoreCursor* cursor, int16_t* out, in
   cursor->frame = end;
   return ok;
 }
+
+}  // namespace basicrt

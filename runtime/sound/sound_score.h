@@ -7,6 +7,8 @@
 
 #include "runtime/sound/tone_synthesis.h"
 
+namespace basicrt {
+
 // One tone: starts at a frame (negative when it began before the score's
 // first frame) and sounds for its playing length.
 struct ScoreNote {
@@ -55,3 +57,5 @@ void cursor_free(ScoreCursor* cursor);
 // Renders the next `frames` frames (16-bit stereo, both channels alike) and
 // moves on. False when memory runs out (the frames are then silent).
 bool score_render(const SoundScore* score, ScoreCursor* cursor, int16_t* out, int64_t frames);
+
+}  // namespace basicrt

@@ -9,6 +9,8 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/streamed_sound.h"
 
+namespace basicrt {
+
 SoundSlot sound_slots[SOUND_SLOT_COUNT];
 uint32_t next_sound_handle = 2;
 
@@ -131,3 +133,5 @@ void slots_collect() {
     if (!slot.playing) slot_release(&slot);
   }
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 
 #include "runtime/sound/sound_output.h"
 
+namespace basicrt {
+
 namespace {
 // Zero pages that every streamed chunk lies over: mapped once, read-only,
 // so reading them costs no memory.
@@ -72,3 +74,5 @@ void streamed_slot_release(SoundSlot* slot, bool last_user) {
   slot->cursor = nullptr;
   slot->score = nullptr;
 }
+
+}  // namespace basicrt

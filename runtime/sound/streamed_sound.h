@@ -8,6 +8,8 @@
 #include "runtime/sound/sound_score.h"
 #include "runtime/sound/sound_slots.h"
 
+namespace basicrt {
+
 // The longest stretch one streamed slot plays: an hour and a bit, the
 // longest SOUND. Longer music goes to the queue as consecutive parts.
 constexpr int64_t MAX_STREAMED_BYTES = int64_t{80} << 22;
@@ -23,3 +25,5 @@ uint32_t sound_from_score(SoundScore* score);
 // score goes with the last slot that shares the chunk).
 void streamed_slot_start(SoundSlot* slot);
 void streamed_slot_release(SoundSlot* slot, bool last_user);
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 int64_t sample_bytes(double seconds) {
   double frames = std::trunc(seconds * 22050.0);
   if (!(frames >= 1)) frames = 1;
@@ -58,3 +60,5 @@ int16_t* tone_samples(double frequency, double seconds, double volume, int64_t* 
   *playing_bytes = tone_render(frequency, seconds, volume, buffer);
   return buffer;
 }
+
+}  // namespace basicrt

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // The most one statement renders into memory ahead of playing (a minute of
 // sound). Longer tones and music are synthesised as they play.
 constexpr int64_t MAX_RENDER_BYTES = int64_t{60} * 22050 * 4;
@@ -52,3 +54,5 @@ int64_t tone_playing_frames(double frequency, double seconds, double volume);
 // The same into a new buffer (malloc; a failed allocation is critical error
 // 257). *playing_bytes receives the playing length.
 int16_t* tone_samples(double frequency, double seconds, double volume, int64_t* playing_bytes);
+
+}  // namespace basicrt

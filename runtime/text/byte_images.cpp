@@ -7,6 +7,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 BasicString* bytes_string(const void* bytes, size_t n) {
   BasicString* r = string_new(static_cast<int64_t>(n), true);
@@ -158,3 +160,5 @@ double read_double_mbf(BasicString* s) {
   const uint8_t* p = bytes_of(s, 8);
   return p == nullptr ? 0.0 : from_mbf(p, 55, 8);
 }
+
+}  // namespace basicrt

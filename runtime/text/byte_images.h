@@ -3,6 +3,8 @@
 #include <cstdint>
 #include "runtime/core/basic_string.h"
 
+namespace basicrt {
+
 BasicString* make_byte8(int64_t v);
 BasicString* make_integer(int16_t v);       // MKI$
 BasicString* make_long(int32_t v);          // MKL$
@@ -27,3 +29,5 @@ BasicString* make_single_mbf(float v);      // MKSMBF$
 BasicString* make_double_mbf(double v);     // MKDMBF$
 float read_single_mbf(BasicString* s);      // CVSMBF
 double read_double_mbf(BasicString* s);     // CVDMBF
+
+}  // namespace basicrt

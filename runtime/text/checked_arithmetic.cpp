@@ -3,6 +3,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 int64_t raise_overflow() {
   raise_error(6);
   return 0;
@@ -12,3 +14,5 @@ int64_t raise_division_by_zero() {
   raise_trappable_error(11);
   return 0;
 }
+
+}  // namespace basicrt

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace basicrt {
+
 // Raises Overflow (6) and gives 0.
 [[gnu::cold, gnu::noinline]] int64_t raise_overflow();
 // Raises Division by zero (11), which a program's error handler can trap, and gives 0.
@@ -107,3 +109,5 @@ inline double cdbl(long double x) {
     return static_cast<double>(raise_overflow());
   return static_cast<double>(x);
 }
+
+}  // namespace basicrt

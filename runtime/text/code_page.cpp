@@ -1,5 +1,7 @@
 #include "runtime/text/code_page.h"
 
+namespace basicrt {
+
 const uint16_t code_page_table[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -63,3 +65,5 @@ void append_utf8(std::string* text, uint32_t c) {
 void append_code_page_text(std::string* text, const uint8_t* data, size_t length) {
   for (size_t i = 0; i < length; ++i) append_utf8(text, code_page_character(data[i]));
 }
+
+}  // namespace basicrt

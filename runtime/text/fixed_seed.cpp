@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace basicrt {
+
 namespace {
 bool read_done = false;
 bool given = false;
@@ -21,3 +23,5 @@ bool randomize_fixed_seed(double* seed) {
   if (given) *seed = value;
   return given;
 }
+
+}  // namespace basicrt

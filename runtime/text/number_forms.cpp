@@ -7,6 +7,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/number_text.h"
 
+namespace basicrt {
+
 namespace {
 // A temporary holding `length` characters of `text` from `from`, then a
 // space when `trailing_space`.
@@ -89,3 +91,5 @@ BasicString* string_write_form(BasicString* s) {
   r->data[n - 1] = '"';
   return r;
 }
+
+}  // namespace basicrt

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 BasicString* number_print_integer(int64_t x);
@@ -27,3 +29,5 @@ BasicString* number_write_extended(long double x);  // written as DOUBLE
 // inside the text is written as it is, so INPUT # reads such an item back
 // only up to that quote.
 BasicString* string_write_form(BasicString* s);
+
+}  // namespace basicrt

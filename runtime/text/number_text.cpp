@@ -15,6 +15,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 namespace {
 
 // Digits and decimal exponent of a scientific text "[-]d.ddd...e[+-]dd[d]".
@@ -362,3 +364,5 @@ long double val_text(const BasicString* s) {
   if (s == nullptr) return 0;
   return val_chars(s->data, static_cast<size_t>(s->length > 0 ? s->length : 0));
 }
+
+}  // namespace basicrt

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // Longest text of each kind, in characters.
@@ -43,3 +45,5 @@ BasicString* number_text_extended(long double x);  // printed as DOUBLE
 long double val_chars(const uint8_t* text, size_t length);
 // VAL(s); the argument is not released.
 long double val_text(const BasicString* s);
+
+}  // namespace basicrt

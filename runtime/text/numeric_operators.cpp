@@ -6,6 +6,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 double float_power(double base, double exponent) {
   if (error_pending()) return 0;
   if (base < 0 && exponent != std::floor(exponent)) {
@@ -49,3 +51,5 @@ void swap_64(int64_t* a, int64_t* b) { swap_same(a, b); }
 void swap_64(uint64_t* a, uint64_t* b) { swap_same(a, b); }
 void swap_64(double* a, double* b) { swap_same(a, b); }
 void swap_extended(long double* a, long double* b) { swap_same(a, b); }
+
+}  // namespace basicrt

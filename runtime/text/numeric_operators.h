@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // x ^ y on floating values, in double precision. A negative base with an
 // exponent that is not a whole number raises error 5 (Illegal function call)
 // and gives 0.
@@ -33,3 +35,5 @@ void swap_64(uint64_t* a, uint64_t* b);
 void swap_64(double* a, double* b);
 // The extended float.
 void swap_extended(long double* a, long double* b);
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include "runtime/text/print_using_engine.h"
 #include "runtime/text/print_using_number.h"
 
+namespace basicrt {
+
 namespace {
 int32_t not_finite() {
   raise_error(5);
@@ -46,3 +48,5 @@ int32_t print_using_uint64(BasicString* picture, uint64_t value, int32_t positio
 int32_t print_using_string(BasicString* picture, BasicString* text, int32_t position, BasicString* out) {
   return print_using_engine(picture, position, out, text);
 }
+
+}  // namespace basicrt

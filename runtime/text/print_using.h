@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // Each appends to out (a non-temporary string) the picture's literal text up
@@ -27,3 +29,5 @@ int32_t print_using_uint64(BasicString* picture, uint64_t value, int32_t positio
 // A string value in the picture's next string field ("&", "!", "\  \");
 // error 13 when the field met is numeric.
 int32_t print_using_string(BasicString* picture, BasicString* text, int32_t position, BasicString* out);
+
+}  // namespace basicrt

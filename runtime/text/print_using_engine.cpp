@@ -8,6 +8,8 @@
 #include "runtime/text/print_using_output.h"
 #include "runtime/text/print_using_picture.h"
 
+namespace basicrt {
+
 namespace {
 
 // Appends a string value to a string field of the given width.
@@ -97,3 +99,5 @@ int32_t print_using_engine(BasicString* picture, int32_t position, BasicString* 
   using_output_flush(o, out);
   return 0;
 }
+
+}  // namespace basicrt

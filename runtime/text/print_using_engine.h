@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 // Formats one value into out, starting in the picture at position (0-based),
@@ -16,3 +18,5 @@ struct BasicString;
 // Does nothing and returns 0 while an error is pending. No argument is
 // released.
 int32_t print_using_engine(BasicString* picture, int32_t position, BasicString* out, BasicString* text);
+
+}  // namespace basicrt

@@ -14,6 +14,8 @@
 #include "runtime/text/print_using_output.h"
 #include "runtime/text/print_using_picture.h"
 
+namespace basicrt {
+
 namespace {
 
 // What the layout of one value in one field comes to, before any output.
@@ -204,3 +206,5 @@ void layout_number(const PictureField& field, PreparedNumber* number, UsingOutpu
   if (field.trailing_plus) using_put(o, number->negative ? '-' : '+');
   if (field.trailing_minus) using_put(o, number->negative ? '-' : ' ');
 }
+
+}  // namespace basicrt

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct PictureField;
 struct PreparedNumber;
 struct UsingOutput;
@@ -17,3 +19,5 @@ void layout_number(const PictureField& field, PreparedNumber* number, UsingOutpu
 // below 5 or outside the digits. A carry out of the first digit adds a
 // leading 1, one more integer digit.
 bool round_prepared(PreparedNumber* number, int64_t next_digit);
+
+}  // namespace basicrt

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace basicrt {
+
 PreparedNumber prepared_number;
 
 namespace {
@@ -94,3 +96,5 @@ void prepare_int64(int64_t x, PreparedNumber* n) {
 }
 
 void prepare_uint64(uint64_t x, PreparedNumber* n) { integer_digits(x, false, n); }
+
+}  // namespace basicrt

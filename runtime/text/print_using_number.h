@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Significant digits kept of a floating value. A rounding carry may add one
 // leading digit, so the buffer holds one more.
 constexpr int32_t USING_DIGITS_MAX = 256;
@@ -35,3 +37,5 @@ bool prepare_double(double x, char letter, PreparedNumber* n);
 bool prepare_extended(long double x, PreparedNumber* n);
 void prepare_int64(int64_t x, PreparedNumber* n);
 void prepare_uint64(uint64_t x, PreparedNumber* n);
+
+}  // namespace basicrt

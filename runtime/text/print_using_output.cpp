@@ -8,6 +8,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 UsingOutput using_output;
 
 namespace {
@@ -69,3 +71,5 @@ void using_output_flush(UsingOutput* o, BasicString* out) {
   std::memcpy(joined->data + out->length, o->data, static_cast<size_t>(n));
   string_assign(out, joined);
 }
+
+}  // namespace basicrt

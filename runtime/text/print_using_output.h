@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct BasicString;
 
 struct UsingOutput {
@@ -28,3 +30,5 @@ void using_put_text(UsingOutput* o, const uint8_t* text, int64_t n);
 // Appends the gathered text to out (raising error 14 when the result would
 // be too long) and empties the buffer. out is never released, temporary or not.
 void using_output_flush(UsingOutput* o, BasicString* out);
+
+}  // namespace basicrt

@@ -1,6 +1,8 @@
 // Parsing the fields of a PRINT USING picture.
 #include "runtime/text/print_using_picture.h"
 
+namespace basicrt {
+
 namespace {
 
 // Parser states of a numeric field.
@@ -97,3 +99,5 @@ int64_t parse_string_field(const uint8_t* picture, int64_t length, int64_t posit
   *end = j + 1;
   return j - position + 1;
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 struct PictureField {
   bool leading_plus;
   bool trailing_plus;
@@ -27,3 +29,5 @@ int64_t parse_numeric_field(const uint8_t* picture, int64_t length, int64_t posi
 // *end receives the position just past the field.
 constexpr int64_t STRING_FIELD_WHOLE = -1;
 int64_t parse_string_field(const uint8_t* picture, int64_t length, int64_t position, int64_t* end);
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/fixed_seed.h"
 
+namespace basicrt {
+
 uint32_t rnd_state = RND_INITIAL_STATE;
 uint32_t rnd_restart_base = RND_INITIAL_STATE;
 
@@ -50,3 +52,5 @@ void random_reset() {
   rnd_state = RND_INITIAL_STATE;
   rnd_restart_base = RND_INITIAL_STATE;
 }
+
+}  // namespace basicrt

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 constexpr uint32_t RND_INITIAL_STATE = 0x50000;
 
 extern uint32_t rnd_state;         // the generator's 24-bit state
@@ -21,3 +23,5 @@ void random_seed_word(int16_t word);
 
 // Back to the initial state (the BASIC machine's reset on a program restart).
 void random_reset();
+
+}  // namespace basicrt

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace basicrt {
+
 int64_t round_to_integer(long double x) {
   // Both bounds are exact in the extended format; anything between them
   // (after rounding) fits, and NaN fails both comparisons.
@@ -27,3 +29,5 @@ int32_t round_double_to_int32(double x) {
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(r);
 }
+
+}  // namespace basicrt

@@ -5,9 +5,13 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Extended float to signed 64-bit.
 int64_t round_to_integer(long double x);
 // SINGLE to signed 32-bit.
 int32_t round_single_to_int32(float x);
 // DOUBLE to signed 32-bit.
 int32_t round_double_to_int32(double x);
+
+}  // namespace basicrt

@@ -6,6 +6,8 @@
 
 #include "runtime/core/errors.h"
 
+namespace basicrt {
+
 void swap_strings(BasicString** a, BasicString** b) {
   if (error_pending()) return;
   BasicString* t = *a;
@@ -28,3 +30,5 @@ void swap_bytes(void* a, void* b, size_t size) {
     size -= n;
   }
 }
+
+}  // namespace basicrt

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 
+namespace basicrt {
+
 struct BasicString;
 
 // SWAP A$, B$: the two variables exchange their strings (the descriptors
@@ -11,3 +13,5 @@ void swap_strings(BasicString** a, BasicString** b);
 // SWAP of two records of one TYPE, or of two fixed-length strings of one
 // length: their bytes are exchanged.
 void swap_bytes(void* a, void* b, size_t size);
+
+}  // namespace basicrt

@@ -10,6 +10,8 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/text/rounding.h"
 
+namespace basicrt {
+
 namespace {
 constexpr uint32_t MS_PER_DAY = 86400000;
 constexpr double CLASSIC_TICKS_PER_SECOND = 18.2;
@@ -69,3 +71,5 @@ void limit_rate(double rate) {
     rate_last = now;
   }
 }
+
+}  // namespace basicrt

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Millisecond tick count; SDL_GetTicks by default.
 extern uint32_t (*tick_source)();
 // Milliseconds since local midnight, below 86,400,000; by default
@@ -29,3 +31,5 @@ double timer_seconds(double accuracy, bool accuracy_given);
 // Holds a loop to `rate` passes per second. A rate of 0 or less, or slower
 // than one pass per 60 seconds, raises error 5.
 void limit_rate(double rate);
+
+}  // namespace basicrt

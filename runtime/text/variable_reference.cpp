@@ -4,6 +4,8 @@
 
 #include "runtime/core/basic_string.h"
 
+namespace basicrt {
+
 const VariableReferenceCodes draw_reference_codes = {false, false};
 const VariableReferenceCodes play_reference_codes = {true, true};
 
@@ -74,3 +76,5 @@ bool read_variable_reference(const uint8_t ref[3], const VariableReferenceCodes&
   }
   return false;
 }
+
+}  // namespace basicrt

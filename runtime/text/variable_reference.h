@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+namespace basicrt {
+
 // Which codes a language accepts beyond the common set (1, 2, 4, 5, 6, 8,
 // 20, 129, 130, 133, 148).
 struct VariableReferenceCodes {
@@ -22,3 +24,5 @@ extern const VariableReferenceCodes play_reference_codes;
 // as a real-mode segment does.
 bool read_variable_reference(const uint8_t ref[3], const VariableReferenceCodes& codes,
                              long double* value);
+
+}  // namespace basicrt

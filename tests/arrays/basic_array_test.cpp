@@ -5,6 +5,8 @@
 #include "runtime/arrays/basic_array.h"
 #include "tests/text/string_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 using Arrays = StringTest;

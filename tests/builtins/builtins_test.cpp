@@ -13,6 +13,8 @@
 #include "runtime/text/swap_values.h"
 #include "tests/text/string_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 using Builtins = StringTest;

@@ -13,6 +13,8 @@
 #include "runtime/core/statement_check.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 int routine_runs = 0;
 uint32_t depth_inside = 0;

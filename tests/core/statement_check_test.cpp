@@ -8,6 +8,8 @@
 #include "runtime/core/events.h"
 #include "runtime/core/statement_check.h"
 
+using namespace basicrt;
+
 namespace {
 class StatementCheck : public ::testing::Test {
  protected:

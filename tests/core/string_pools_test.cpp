@@ -12,6 +12,8 @@
 #include "runtime/core/static_arena.h"
 #include "tests/text/string_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 BasicString* lit(const char* s) { return string_from_cstring(s); }

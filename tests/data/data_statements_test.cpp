@@ -6,6 +6,8 @@
 #include "runtime/data/data_statements.h"
 #include "tests/text/string_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 using DataRead = StringTest;

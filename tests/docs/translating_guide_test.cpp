@@ -105,4 +105,15 @@ TEST(TranslatingGuide, TheShapeRunsUntilItsEnd) {
   EXPECT_EQ(r.status, 0) << r.errors;
 }
 
+// The runtime's names live in their namespace: a program's own new_line and
+// PI, in an unnamed namespace as the guide advises, build and are the ones called.
+TEST(TranslatingGuide, AProgramsOwnNamesHideTheRuntimes) {
+  std::string screen = temp_path("own_names") + ".txt";
+  ChildResult r = run_program("own_names", {}, {"BASICRT_HEADLESS=1", "BASICRT_KEYS=", "BASICRT_SCRIPT_END=close",
+                                                "BASICRT_SCREEN_TEXT=" + screen}, 30);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(read_file(screen).substr(0, 10), "OWN NAMES\n");
+  std::remove(screen.c_str());
+}
+
 }  // namespace

@@ -22,6 +22,8 @@
 #include "runtime/text/random_numbers.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 
 class Exercise : public ::testing::Test {

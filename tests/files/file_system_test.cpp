@@ -8,6 +8,8 @@
 #include "tests/files/files_fixture.h"
 #include "tests/screen/screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 using FileSystemTest = FilesTest;
 

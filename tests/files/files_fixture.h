@@ -15,6 +15,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/files/file_statements.h"
 
+using namespace basicrt;
+
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -13,6 +13,8 @@
 #include "runtime/files/stream_table.h"
 #include "tests/files/files_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr int32_t RANDOM = 1, BINARY = 2, INPUT = 3, OUTPUT = 4, APPEND = 5;
 

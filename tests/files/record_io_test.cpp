@@ -9,6 +9,8 @@
 #include "runtime/files/sequential_io.h"
 #include "tests/files/files_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr int32_t RANDOM = 1, BINARY = 2;
 

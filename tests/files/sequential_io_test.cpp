@@ -6,6 +6,8 @@
 #include "runtime/text/number_text.h"
 #include "tests/files/files_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr int32_t INPUT = 3, OUTPUT = 4, BINARY = 2, RANDOM = 1;
 constexpr int32_t INT16 = 16, INT32 = 32, UINT8 = 8 | FIELD_UNSIGNED, SINGLE = 32 | FIELD_FLOATING,

@@ -13,6 +13,8 @@
 #include "runtime/files/stream_table.h"
 #include "tests/files/files_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 ComNameKind parse(const std::string& name, ComOptions* o) {
   return parse_com_name(reinterpret_cast<const uint8_t*>(name.data()), name.size(), o);

@@ -7,6 +7,8 @@
 #include "runtime/text/number_forms.h"
 #include "tests/files/files_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 constexpr int32_t INPUT = 3, OUTPUT = 4;
 constexpr int32_t INT16 = 16, SINGLE = 32 | FIELD_FLOATING, DOUBLE = 64 | FIELD_FLOATING;

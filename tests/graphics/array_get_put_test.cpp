@@ -9,6 +9,8 @@
 #include "runtime/graphics/array_get_put.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 
 class ArrayTest : public ScreenTest {

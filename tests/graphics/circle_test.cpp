@@ -4,6 +4,8 @@
 #include "runtime/graphics/circle_statement.h"
 #include "runtime/images/coordinates.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr uint32_t STEP = 1, COLOUR = 2, START = 4, END = 8, ASPECT = 16;

@@ -3,6 +3,8 @@
 #include "runtime/graphics/line_drawing.h"
 #include "runtime/images/coordinates.h"
 
+using namespace basicrt;
+
 namespace {
 
 // A place in the data segment that no string uses during the test.

@@ -7,6 +7,8 @@
 #include "../screen/screen_fixture.h"
 #include "graphics_reference.h"
 
+using namespace basicrt;
+
 class GraphicsTest : public ScreenTest {
  protected:
   // 0: SCREEN 12 (640 x 480, 16 colours); 1: SCREEN 13 (320 x 200, 256

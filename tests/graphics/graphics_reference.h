@@ -12,6 +12,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/images/pixel_write.h"
 
+using namespace basicrt;
+
 struct RefPoint {
   int64_t x, y;
 };

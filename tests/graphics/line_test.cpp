@@ -5,6 +5,8 @@
 #include "runtime/graphics/line_statement.h"
 #include "runtime/images/coordinates.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr uint32_t LINE_COLOUR = 8, STYLE = 16, FIRST = 1, FIRST_STEP = 4, SECOND_STEP = 2;

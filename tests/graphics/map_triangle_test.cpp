@@ -4,6 +4,8 @@
 #include "../screen/screen_fixture.h"
 #include "runtime/graphics/map_triangle.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr uint32_t HANDLES = TRIANGLE_SOURCE_HANDLE | TRIANGLE_DEST_HANDLE;

@@ -5,6 +5,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/fill_rect.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr uint32_t STEP = 1, PAINT = 2, BORDER = 4, BACKGROUND = 8;

@@ -6,6 +6,8 @@
 #include "runtime/graphics/palette_statements.h"
 #include "runtime/images/palettes.h"
 
+using namespace basicrt;
+
 namespace {
 
 class PaletteTest : public ScreenTest {

@@ -7,6 +7,8 @@
 #include "runtime/images/pixel_write.h"
 #include "runtime/screen/glyph_render.h"
 
+using namespace basicrt;
+
 class PixelTest : public ScreenTest {
  protected:
   ImageRecord* make(int w, int h, int mode) {

@@ -8,6 +8,8 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
+using namespace basicrt;
+
 namespace {
 
 // A source pixel for a destination pixel, or none (the pixel keeps its value).

@@ -5,6 +5,8 @@
 #include "runtime/hardware/port_emulation.h"
 #include "tests/text/string_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 using Machine = StringTest;

@@ -15,6 +15,8 @@
 #include "tests/support/window_test.h"
 #include "tests/support/x_window.h"
 
+using namespace basicrt;
+
 namespace {
 std::string program_folder() {
   std::string path = program_path("chain_second");

@@ -19,6 +19,8 @@
 #include "runtime/screen/text_output.h"
 #include "tests/screen/screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 int16_t common_integer = 0;
 double common_double = 0;

@@ -11,6 +11,8 @@
 #include "runtime/core/errors.h"
 #include "runtime/host/environment.h"
 
+using namespace basicrt;
+
 namespace {
 
 std::string text(const BasicString* s) { return std::string(reinterpret_cast<const char*>(s->data), s->length); }

@@ -25,6 +25,8 @@
 #include "tests/support/window_test.h"
 #include "tests/support/x_window.h"
 
+using namespace basicrt;
+
 namespace {
 class ShellTest : public ::testing::Test {
  protected:

@@ -7,6 +7,8 @@
 #include "runtime/images/palettes.h"
 #include "tests/screen/screen_fixture.h"
 
+using namespace basicrt;
+
 using ImageTableTest = ScreenTest;
 
 TEST_F(ImageTableTest, StartScreenIsEightTextPagesOverTextMemory) {

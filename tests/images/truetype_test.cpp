@@ -10,6 +10,8 @@
 #include "runtime/screen/text_output.h"
 #include "tests/screen/screen_fixture.h"
 
+using namespace basicrt;
+
 class TrueTypeTest : public ScreenTest {
  protected:
   int32_t load(const char* path, double height, const char* options) {

@@ -20,6 +20,8 @@
 #include "runtime/machine/input_method_pass.h"
 #include "runtime/screen/display_frame.h"
 
+using namespace basicrt;
+
 namespace {
 
 // What the test driver was asked to do, and what it answers.

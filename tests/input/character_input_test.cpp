@@ -16,6 +16,8 @@
 #include "runtime/input/character_input.h"
 #include "runtime/input/sleep_statement.h"
 
+using namespace basicrt;
+
 namespace {
 
 class CharacterInput : public ::testing::Test {

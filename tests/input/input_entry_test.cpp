@@ -11,6 +11,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/input/input_entry.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr uint32_t U = INPUT_UNSIGNED;

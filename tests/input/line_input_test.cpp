@@ -20,6 +20,8 @@
 #include "runtime/text/random_numbers.h"
 #include "tests/screen/screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 constexpr int F1 = 0x3B00;  // an extended key: scan code times 256

@@ -11,6 +11,8 @@
 #include "runtime/input/rate_limit.h"
 #include "tests/screen/screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -8,6 +8,8 @@
 
 #include "runtime/machine/key_script.h"
 
+using namespace basicrt;
+
 namespace {
 
 std::vector<KeyScriptStep> parse(const std::string& script, bool semicolons = true) {

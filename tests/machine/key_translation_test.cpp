@@ -18,6 +18,8 @@
 #include "runtime/machine/window_events.h"
 #include "runtime/screen/display_frame.h"
 
+using namespace basicrt;
+
 namespace {
 
 class KeyTranslation : public ::testing::Test {

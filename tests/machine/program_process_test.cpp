@@ -15,6 +15,8 @@
 #include "tests/support/window_test.h"
 #include "tests/support/x_window.h"
 
+using namespace basicrt;
+
 namespace {
 struct DialogRun {
   ChildResult result;

@@ -13,6 +13,8 @@
 #include "runtime/machine/runtime_main.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 class TimerThread : public ::testing::Test {
  protected:

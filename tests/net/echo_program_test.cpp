@@ -4,6 +4,8 @@
 #include "tests/net/net_fixture.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 using EchoProgramTest = NetTest;
 

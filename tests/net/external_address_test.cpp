@@ -5,6 +5,8 @@
 #include "runtime/net/external_address.h"
 #include "tests/net/net_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 using ExternalAddressTest = NetTest;
 

@@ -9,6 +9,8 @@
 #include "runtime/net/frame_format.h"
 #include "runtime/net/receive_buffer.h"
 
+using namespace basicrt;
+
 namespace {
 std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 

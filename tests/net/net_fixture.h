@@ -27,6 +27,8 @@
 #include "runtime/net/tcp_streams.h"
 #include "runtime/net/tcp_table.h"
 
+using namespace basicrt;
+
 inline std::string text_of(const BasicString* s) {
   return std::string(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));
 }

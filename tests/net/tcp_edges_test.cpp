@@ -7,6 +7,8 @@
 #include "tests/net/net_fixture.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 class NetEdges : public NetTest {};
 

@@ -5,6 +5,8 @@
 #include "runtime/net/frame_format.h"
 #include "tests/net/net_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 using MessagesTest = NetTest;
 constexpr int32_t INT16 = 16;

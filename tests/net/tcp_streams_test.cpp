@@ -4,6 +4,8 @@
 
 #include "tests/net/net_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 using StreamsTest = NetTest;
 

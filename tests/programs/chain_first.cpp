@@ -11,6 +11,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 std::string scenario;
 std::string target;

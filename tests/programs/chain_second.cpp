@@ -13,6 +13,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 std::string state_file;  // the state file its command line named, "" when none
 int16_t count = 0;

@@ -12,6 +12,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 int32_t wanted_keys = 0;
 int32_t screen_handle = 0;

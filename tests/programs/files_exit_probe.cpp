@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace basicrt;
+
 namespace {
 const char* scenario = "";
 const char* file_name = "";

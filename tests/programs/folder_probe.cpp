@@ -6,6 +6,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 void folder_program() {
   program_prologue();

@@ -8,6 +8,8 @@
 
 #include "runtime/screen/display_frame.h"  // hiding the window
 
+using namespace basicrt;
+
 namespace {
 void console_end_program() {
   program_prologue();

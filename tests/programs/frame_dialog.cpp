@@ -9,6 +9,8 @@
 
 #include "runtime/screen/display_frame.h"  // the full-screen mode, which the test reports
 
+using namespace basicrt;
+
 namespace {
 int32_t screen_handle = 0;
 

@@ -6,6 +6,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 const char* title = "Lifecycle";
 

@@ -9,6 +9,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 const char* scenario = "";
 int32_t handle = 0;

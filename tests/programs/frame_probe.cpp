@@ -5,6 +5,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 const char* scenario = "";
 

@@ -9,6 +9,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 uint32_t arm_at = 0;
 uint32_t armed_at = 0;

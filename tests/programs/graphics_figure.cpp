@@ -7,6 +7,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 const char* dump_path = "";
 int32_t screen_handle = 0;

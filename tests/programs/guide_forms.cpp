@@ -9,6 +9,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 
 #pragma pack(push, 1)

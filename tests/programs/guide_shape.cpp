@@ -1,5 +1,7 @@
 #include <basicrt.h>          // the only header of the runtime a program includes
 
+using namespace basicrt;      // every name of the runtime lives in namespace basicrt
+
 void program() {              // the program's entry: runs on the program thread
   program_prologue();         // always first
   uint32_t statement_mark = temp_count;   // the temporary-string mark

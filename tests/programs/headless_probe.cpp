@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+using namespace basicrt;
+
 namespace {
 int32_t argument_count = 0;
 char** arguments = nullptr;

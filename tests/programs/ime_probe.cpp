@@ -8,6 +8,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 bool typed = false;
 BasicString* key_pressed = nullptr;

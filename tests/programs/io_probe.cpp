@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+using namespace basicrt;
+
 namespace {
 std::string scenario;
 std::string path;

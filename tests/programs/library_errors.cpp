@@ -5,6 +5,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 struct Variables {
   BasicArray a;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+using namespace basicrt;
+
 namespace {
 std::string port_text;
 int32_t host = 0;

@@ -6,6 +6,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 BasicString* key_pressed = nullptr;
 

@@ -12,6 +12,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 std::string scenario, command;
 int64_t code = 0;

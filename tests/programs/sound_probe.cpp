@@ -10,6 +10,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 int argument_count = 0;
 char** arguments = nullptr;

@@ -6,6 +6,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 // Stands in front of SDL's thread creation; SDL's own threads (created while
 // SDL starts, before the TrueType library is ready) still get theirs.
 extern "C" SDL_Thread* SDL_CreateThread(int (*fn)(void*), void* data) {

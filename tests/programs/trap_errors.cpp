@@ -7,6 +7,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 int32_t count = 0;
 int32_t depth = 0;

@@ -6,6 +6,8 @@
 
 #include <basicrt.h>
 
+using namespace basicrt;
+
 namespace {
 int32_t fires = 0;
 double armed_at = 0;

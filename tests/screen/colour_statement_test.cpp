@@ -4,6 +4,8 @@
 #include "runtime/screen/colour_statement.h"
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 using ColourStatement = ScreenTest;
 
 namespace {

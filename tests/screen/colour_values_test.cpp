@@ -4,6 +4,8 @@
 
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 class ColourTest : public ScreenTest {};

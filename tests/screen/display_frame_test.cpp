@@ -22,6 +22,8 @@
 #include "runtime/screen/width_statement.h"
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 class DisplayFrame : public ScreenTest {

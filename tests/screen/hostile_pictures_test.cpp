@@ -13,6 +13,8 @@
 #include "tests/support/byte_fields.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 
 Bytes zeros(size_t n) { return Bytes(n, '\0'); }

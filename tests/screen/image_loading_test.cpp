@@ -13,6 +13,8 @@
 #include "screen_fixture.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 
 // RGBA pixels, row after row.

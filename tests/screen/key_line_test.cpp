@@ -12,6 +12,8 @@
 #include "runtime/screen/text_output.h"
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 class KeyLine : public ScreenTest {

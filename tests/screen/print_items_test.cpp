@@ -6,6 +6,8 @@
 #include "runtime/text/number_forms.h"
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 using PrintItemsTest = ScreenTest;

@@ -13,6 +13,8 @@
 #include "runtime/screen/text_output.h"
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 class ScreenExtremes : public ScreenTest {

@@ -14,6 +14,8 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
+using namespace basicrt;
+
 inline void clear_error() {
   error_state.error_number.store(0, std::memory_order_relaxed);
   event_pending.store(0, std::memory_order_relaxed);

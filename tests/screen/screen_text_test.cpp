@@ -14,6 +14,8 @@
 #include "screen_fixture.h"
 #include "tests/support/child_process.h"
 
+using namespace basicrt;
+
 namespace {
 
 class ScreenTextTest : public ScreenTest {

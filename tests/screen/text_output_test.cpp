@@ -4,6 +4,8 @@
 #include "runtime/text/code_page.h"
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 using TextOutputTest = ScreenTest;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "runtime/screen/width_statement.h"
 #include "screen_fixture.h"
 
+using namespace basicrt;
+
 using WidthStatement = ScreenTest;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/byte_fields.h"
 
+using namespace basicrt;
+
 namespace {
 
 struct WaveHeader {

@@ -16,6 +16,8 @@
 #include "tests/sound/sound_capture.h"
 #include "tests/sound/sound_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 // Resident memory of this process, in KB.

@@ -10,6 +10,8 @@
 #include "tests/sound/sound_capture.h"
 #include "tests/sound/sound_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 struct MusicState {
   double tempo, length, volume, gap, background;

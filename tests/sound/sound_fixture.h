@@ -14,6 +14,8 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 
+using namespace basicrt;
+
 class SoundTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -12,6 +12,8 @@
 #include "tests/sound/sound_files.h"
 #include "tests/sound/sound_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 class HandleTest : public SoundTest {
  protected:

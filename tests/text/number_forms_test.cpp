@@ -8,6 +8,8 @@
 #include "runtime/text/number_forms.h"
 #include "tests/text/string_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 using NumberForms = StringTest;

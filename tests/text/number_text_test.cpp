@@ -18,6 +18,8 @@
 #include "runtime/text/numeric_operators.h"
 #include "runtime/text/rounding.h"
 
+using namespace basicrt;
+
 namespace {
 
 class NumberText : public ::testing::Test {

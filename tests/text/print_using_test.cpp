@@ -20,6 +20,8 @@
 #include "runtime/text/print_using_engine.h"
 #include "tests/screen/screen_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 
 enum class Kind { Single, Double, Extended, Int64, Uint64, Text };

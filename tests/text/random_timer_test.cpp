@@ -12,6 +12,8 @@
 #include "runtime/text/random_numbers.h"
 #include "runtime/text/timer_seconds.h"
 
+using namespace basicrt;
+
 namespace {
 
 uint32_t fake_ticks = 0;

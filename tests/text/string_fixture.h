@@ -8,6 +8,8 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
+using namespace basicrt;
+
 class StringTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -11,6 +11,8 @@
 #include "runtime/text/byte_images.h"
 #include "tests/text/string_fixture.h"
 
+using namespace basicrt;
+
 namespace {
 BasicString* lit(const std::string& s) {
   // Literal text must outlive the statement: keep it in static storage.

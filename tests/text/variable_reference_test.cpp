@@ -6,6 +6,8 @@
 
 #include "runtime/core/basic_string.h"
 
+using namespace basicrt;
+
 namespace {
 
 template <typename T>
