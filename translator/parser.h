@@ -3,6 +3,7 @@
 // FUNCTION) end at their closing statement. Errors are reported and the
 // parser goes on with the next statement, so that one run finds them all.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace translator {
 
 struct ParseFailure;
+struct PrecedenceLevel;
 
 class Parser {
  public:
@@ -92,9 +94,11 @@ class Parser {
 
   // Expressions (expression_parser.cpp).
   ExprPtr parse_expression();
-  ExprPtr parse_binary_level(int level);
-  ExprPtr parse_not();
-  ExprPtr parse_negation();
+  // Level `level` of the table of precedence in expression_parser.cpp.
+  ExprPtr parse_binary_level(size_t level);
+  // A prefix operator of `level` and its operand, or else `otherwise`.
+  ExprPtr parse_prefixed(const PrecedenceLevel& level, const std::function<ExprPtr()>& operand,
+                         const std::function<ExprPtr()>& otherwise);
   ExprPtr parse_power();
   ExprPtr parse_power_operand();
   ExprPtr parse_primary();
