@@ -94,7 +94,9 @@ void Emitter::check_declarations() {
     const Procedure& p = *it->second;
     bool same = p.is_function == d.is_function && p.params.size() == d.params.size() &&
                 (!p.is_function || p.type == d.type);
-    for (size_t i = 0; same && i < p.params.size(); ++i) same = p.params[i].type == d.params[i].type;
+    for (size_t i = 0; same && i < p.params.size(); ++i) {
+      same = p.params[i].type == d.params[i].type && p.params[i].array == d.params[i].array;
+    }
     if (!same) error(d.header.pos, "Parameter type mismatch");
   }
 }
@@ -105,6 +107,10 @@ std::string Emitter::procedure_signature(const Procedure& p) const {
   for (size_t i = 0; i < p.params.size(); ++i) {
     const Param& param = p.params[i];
     if (i > 0) out += ", ";
+    if (param.array) {
+      out += form(Form::ArrayRecord) + "* " + module_scope_.cpp_name(param.name, param.type).substr(3) + "_array";
+      continue;
+    }
     std::string name = mangle(param.name) + "_" + (param.type == BasicType::String ? "given" : "ref");
     out += param.type == BasicType::String ? "BasicString* " + name : std::string(cpp_type(param.type)) + "& " + name;
   }
@@ -122,6 +128,15 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   if (procedure != nullptr) {
     for (const Param& param : procedure->params) {
       std::string message;
+      if (param.array) {
+        Symbol* a = scope.declare_array(param.name, param.type, param.has_as, message);
+        if (a == nullptr) {
+          error(param.pos, message);
+        } else {
+          a->parameter = true;
+        }
+        continue;
+      }
       Symbol* s = scope.declare(param.name, param.type, param.has_as, message);
       if (s == nullptr) {
         error(param.pos, message);
@@ -157,7 +172,10 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   if (procedure != nullptr) {
     for (const Symbol* s : scope.variables()) {
       if (s->parameter) continue;
-      if (s->type == BasicType::String) {
+      if (s->array) {
+        put(form(Form::ArrayRecord) + " " + s->cpp + "{};");
+        epilogue.push_back(form(Form::ArrayFree, {s->array_pointer()}));
+      } else if (s->type == BasicType::String) {
         put("BasicString* " + s->cpp + " = " + form(Form::StringNew) + ";");
         epilogue.push_back(form(Form::StringFree, {s->cpp}));
       } else {
@@ -166,6 +184,7 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
     }
   }
   for (const std::string& h : f.hidden_declarations) put(h);
+  for (const std::string& start : f.start_statements) put(start);
   if (f.has_return) put("int32_t return_point = 0;");
   if (f.on_index) put("int32_t on_index = 0;");
   // RETURN goes back to the point after any GOSUB of this function.
@@ -209,14 +228,15 @@ std::string Emitter::emit() {
   out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
   std::vector<const Symbol*> variables = module_scope_.variables();
   for (const Symbol* s : variables) {
-    out += "  " + std::string(cpp_type(s->type)) + " " + s->cpp.substr(3) + ";  // " + s->name + suffix_of(s->type) +
+    std::string type = s->array ? form(Form::ArrayRecord) : std::string(cpp_type(s->type));
+    out += "  " + type + " " + s->cpp.substr(3) + ";  // " + s->name + suffix_of(s->type) + (s->array ? "()" : "") +
            "\n";
   }
   out += "};\nVariables* v = nullptr;\n\nvoid variables_init() {\n  if (v != nullptr) return;\n";
   out += "  v = static_cast<Variables*>(" + form(Form::ArenaAllocate, {"sizeof(Variables)"}) + ");\n";
   out += "  std::memset(static_cast<void*>(v), 0, sizeof *v);\n";
   for (const Symbol* s : variables) {
-    if (s->type == BasicType::String) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
+    if (s->type == BasicType::String && !s->array) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
   }
   out += "}\n\n";
   for (const Procedure& p : program_.procedures) out += "[[maybe_unused]] " + procedure_signature(p) + ";\n";

@@ -45,6 +45,8 @@ class Emitter {
     std::vector<std::string> hidden_strings;
     bool on_index = false;
     std::vector<Loop> loops;
+    // Statements run as the function starts: static and implicit arrays sized.
+    std::vector<std::string> start_statements;
     std::string text;
     int indent = 1;
   };
@@ -72,6 +74,8 @@ class Emitter {
   void emit_print_using(Function& f, const Stmt& s);
   void emit_input(Function& f, const Stmt& s);
   void emit_dim(Function& f, const Stmt& s);
+  void emit_array_dim(Function& f, const Stmt& s, const DimItem& d, BasicType type);
+  void emit_redim(Function& f, const Stmt& s);
   void emit_const(Function& f, const Stmt& s);
   std::string assignment(Function& f, const Value& target, const Expr& value);
   std::string checked(const Stmt& s, const std::string& code) const;
@@ -85,6 +89,14 @@ class Emitter {
   Value variable(Function& f, const Expr& e, bool assigned);
   Value call_procedure(Function& f, const Procedure& p, const std::vector<ExprPtr>& args, SourcePos pos);
   Value builtin(Function& f, const Expr& e);
+  // Arrays: the array a name stands for (an implicit one is made when
+  // `implicit` and none exists), an element, LBOUND and UBOUND.
+  Symbol* array_symbol(Function& f, const Expr& e, size_t dimensions, bool implicit);
+  Value array_element(Function& f, const Expr& e);
+  Value array_bound(Function& f, const Expr& e);
+  std::string element_kind(BasicType type) const;
+  // A place that can be assigned: a variable or an array element.
+  Value target(Function& f, const Expr& e);
   Value unary(Function& f, const Expr& e);
   Value binary(Function& f, const Expr& e);
   Value literal_number(long double number, BasicType type, SourcePos pos);

@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <cctype>
 #include <set>
 #include "parse_failure.h"
 
@@ -11,11 +12,11 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "DATA", "READ", "RESTORE", "REDIM", "ERASE", "TYPE", "STATIC", "COMMON", "SHARED", "DEF",
+      "DATA", "READ", "RESTORE", "TYPE", "STATIC", "COMMON", "SHARED", "DEF",
       "ERROR", "RESUME", "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
       "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
       "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY", "TIMER",
-      "OPTION", "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
+      "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "MID", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
   return words;
@@ -29,7 +30,7 @@ const std::set<std::string>& reserved_words() {
       "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
-      "ACCESS", "LEN"};
+      "ACCESS", "LEN", "REDIM", "ERASE", "OPTION"};
   return words;
 }
 
@@ -65,6 +66,7 @@ bool Parser::load_line(Block& labels) {
   tokens_ = lexer_.line_tokens(line_);
   position_ = 0;
   have_line_ = true;
+  read_metacommand(tokens_.back().text);
   const Token& first = cur();
   auto label = [&](std::string text, bool numbered, size_t skip) {
     auto s = std::make_unique<Stmt>();
@@ -87,6 +89,19 @@ bool Parser::load_line(Block& labels) {
     label(first.text, false, 2);
   }
   return true;
+}
+
+// '$STATIC and '$DYNAMIC in a comment: whether the arrays that DIM sizes
+// from here on with constant bounds are static or dynamic.
+void Parser::read_metacommand(const std::string& comment) {
+  size_t at = comment.find_first_not_of(" \t");
+  if (at == std::string::npos || comment[at] != '$') return;
+  std::string word;
+  for (size_t i = at + 1; i < comment.size() && std::isalpha(static_cast<unsigned char>(comment[i])); ++i) {
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(comment[i])));
+  }
+  if (word == "DYNAMIC") dynamic_arrays_ = true;
+  if (word == "STATIC") dynamic_arrays_ = false;
 }
 
 bool Parser::seek_statement(Block& labels) {
@@ -411,9 +426,38 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (w == "STOP") return simple(StmtKind::Stop);
   if (w == "SYSTEM") return simple(StmtKind::System);
-  if (w == "DIM") {
+  if (w == "DIM" || w == "REDIM") {
     advance();
-    return parse_dim(start);
+    return parse_dim(start, w == "REDIM");
+  }
+  if (w == "ERASE") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Erase;
+    do {
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: identifier");
+      }
+      s->exprs.push_back(parse_name_reference());
+      if (s->exprs.back()->has_arguments) fail(s->exprs.back()->pos, "Syntax error");
+    } while (accept_symbol(","));
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "OPTION") {
+    advance();
+    expect_word("BASE");
+    const Token& n = cur();
+    if (n.kind != TokenKind::Number || !n.whole_number || n.suffix != 0 || n.number > 1) fail(n.pos, "Syntax error");
+    if (arrays_seen_ || option_base_set_) fail(start, "Array already dimensioned");
+    if (inside(Construct::Sub) || inside(Construct::Function)) fail(start, "Syntax error");
+    program_.option_base = static_cast<int>(n.number);
+    option_base_set_ = true;
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Nothing;
+    s->header = header_from(start);
+    return s;
   }
   if (w == "CONST") {
     advance();
@@ -623,9 +667,11 @@ StmtPtr Parser::parse_on(SourcePos start) {
   return s;
 }
 
-StmtPtr Parser::parse_dim(SourcePos start) {
+StmtPtr Parser::parse_dim(SourcePos start, bool redim) {
   auto s = std::make_unique<Stmt>();
-  s->kind = StmtKind::Dim;
+  s->kind = redim ? StmtKind::Redim : StmtKind::Dim;
+  s->dynamic = dynamic_arrays_;
+  if (redim && accept_word("PRESERVE")) s->preserve = true;
   if (accept_word("SHARED")) {
     if (inside(Construct::Sub) || inside(Construct::Function)) fail(start, "Syntax error");
     s->flag = true;
@@ -639,7 +685,24 @@ StmtPtr Parser::parse_dim(SourcePos start) {
     item.suffix = t.suffix;
     item.default_type = defaults_.of_name(t.text);
     advance();
-    if (cur().is_symbol("(")) fail(cur().pos, "Advanced feature unavailable: arrays");
+    if (accept_symbol("(")) {
+      item.array = true;
+      arrays_seen_ = true;
+      do {
+        ExprPtr first = parse_expression();
+        if (accept_word("TO")) {
+          item.lower.push_back(std::move(first));
+          item.upper.push_back(parse_expression());
+        } else {
+          item.lower.push_back(nullptr);
+          item.upper.push_back(std::move(first));
+        }
+      } while (accept_symbol(","));
+      expect_symbol(")");
+      if (item.upper.size() > MAX_DIMENSIONS) fail(item.pos, "Too many dimensions");
+    } else if (redim) {
+      fail(cur().pos, "Expected: (");
+    }
     if (accept_word("AS")) {
       auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
       if (!type) {
@@ -750,7 +813,10 @@ std::vector<Param> Parser::parse_params() {
     p.suffix = t.suffix;
     p.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
     advance();
-    if (cur().is_symbol("(")) fail(cur().pos, "Advanced feature unavailable: arrays");
+    if (accept_symbol("(")) {
+      expect_symbol(")");
+      p.array = true;
+    }
     if (accept_word("AS")) {
       auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
       if (!type) fail(cur().pos, "Advanced feature unavailable: TYPE records");

@@ -22,6 +22,8 @@ class Parser {
   // Deepest nesting of blocks, and of expressions, that the parser accepts.
   static constexpr int BLOCK_DEPTH_LIMIT = 100;
   static constexpr int EXPRESSION_DEPTH_LIMIT = 100;
+  // Most dimensions of an array (the runtime's limit).
+  static constexpr size_t MAX_DIMENSIONS = 8;
 
   Parser(const SourceFile& source, Diagnostics& diagnostics);
   Program parse();
@@ -42,6 +44,7 @@ class Parser {
 
   // Lines and tokens.
   bool load_line(Block& labels);
+  void read_metacommand(const std::string& comment);
   bool seek_statement(Block& labels);
   const Token& cur() const { return tokens_[position_]; }
   const Token& peek(size_t ahead) const;
@@ -79,7 +82,7 @@ class Parser {
   StmtPtr parse_print(SourcePos start);
   StmtPtr parse_input(SourcePos start, bool whole_line);
   StmtPtr parse_arguments_statement(StmtKind kind, SourcePos start, size_t most);
-  StmtPtr parse_dim(SourcePos start);
+  StmtPtr parse_dim(SourcePos start, bool redim);
   StmtPtr parse_const(SourcePos start);
   StmtPtr parse_open(SourcePos start);
   StmtPtr parse_close(SourcePos start);
@@ -122,6 +125,9 @@ class Parser {
   std::vector<Construct> open_;
   std::vector<PendingNext> pending_next_;
   bool stopped_ = false;
+  bool dynamic_arrays_ = false;   // '$DYNAMIC in effect
+  bool arrays_seen_ = false;      // a DIM or REDIM of an array so far (OPTION BASE must come first)
+  bool option_base_set_ = false;
 };
 
 // Whether a word is one of the dialect's reserved words (it cannot name a

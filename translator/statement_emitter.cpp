@@ -70,6 +70,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::Do: emit_do(f, s); return;
     case StmtKind::While: emit_while(f, s); return;
     case StmtKind::Dim: emit_dim(f, s); return;
+    case StmtKind::Redim: emit_redim(f, s); return;
     case StmtKind::Const: emit_const(f, s); return;
     case StmtKind::Print:
       if (s.using_picture) {
@@ -86,9 +87,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
   std::string code;
   switch (s.kind) {
     case StmtKind::Assign: {
-      const Expr& target = *s.exprs[0];
-      if (target.has_arguments) throw EmitFailure{target.pos, "Advanced feature unavailable: arrays"};
-      Value t = variable(f, target, true);
+      Value t = target(f, *s.exprs[0]);
       code = checked(s, assignment(f, t, *s.exprs[1]));
       break;
     }
@@ -188,6 +187,14 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
         code = checked(s, all);
       }
       break;
+    case StmtKind::Erase: {
+      std::string all;
+      for (const ExprPtr& e : s.exprs) {
+        all += (all.empty() ? "" : "; ") + form(Form::ArrayErase, {array_symbol(f, *e, 0, false)->array_pointer()});
+      }
+      code = checked(s, all);
+      break;
+    }
     case StmtKind::Nothing: break;
     default: throw EmitFailure{s.header.pos, "Syntax error"};
   }
@@ -417,9 +424,9 @@ void Emitter::emit_print_using(Function& f, const Stmt& s) {
 void Emitter::emit_input(Function& f, const Stmt& s) {
   comment(f, s.header);
   if (s.kind == StmtKind::LineInput && s.file_number) {
-    Value target = variable(f, *s.exprs[0], true);
-    if (target.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
-    line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), target.code})));
+    Value place = target(f, *s.exprs[0]);
+    if (place.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
+    line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), place.code})));
     return;
   }
   std::string code;
@@ -429,18 +436,17 @@ void Emitter::emit_input(Function& f, const Stmt& s) {
   if (s.exprs.size() > 256) throw EmitFailure{s.header.pos, "Too many variables"};
   for (size_t i = 0; i < s.exprs.size(); ++i) {
     const Expr& e = *s.exprs[i];
-    if (e.has_arguments) throw EmitFailure{e.pos, "Advanced feature unavailable: arrays"};
-    Value target = variable(f, e, true);
+    Value place = target(f, e);
     std::string type;
-    switch (target.type) {
+    switch (place.type) {
       case BasicType::Integer: type = "16"; break;
       case BasicType::Long: type = "32"; break;
       case BasicType::Single: type = "INPUT_FLOAT | 32"; break;
       case BasicType::Double: type = "INPUT_FLOAT | 64"; break;
       case BasicType::String: type = s.kind == StmtKind::LineInput ? "INPUT_STRING | INPUT_WHOLE_LINE" : "INPUT_STRING"; break;
     }
-    if (s.kind == StmtKind::LineInput && target.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
-    std::string address = target.type == BasicType::String ? target.code : "&" + target.code;
+    if (s.kind == StmtKind::LineInput && place.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
+    std::string address = place.type == BasicType::String ? place.code : "&" + place.code;
     code += form(Form::InputTarget, {std::to_string(i + 1), address, type}) + "; ";
   }
   code += form(Form::InputStatement, {std::to_string(s.exprs.size()), s.flag ? "false" : "true"});
@@ -451,6 +457,14 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
   comment(f, s.header);
   for (const DimItem& d : s.dims) {
     BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    if (d.array) {
+      try {
+        emit_array_dim(f, s, d, type);
+      } catch (const EmitFailure& failure) {
+        error(failure.pos, failure.message);
+      }
+      continue;
+    }
     std::string message;
     Symbol* symbol = f.scope->declare(d.name, type, d.has_as, message);
     if (symbol == nullptr) {
@@ -458,6 +472,81 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
       continue;
     }
     symbol->shared = s.flag;
+  }
+}
+
+namespace {
+// The bounds of DIM or REDIM as the runtime takes them: lower and upper per
+// dimension; OPTION BASE for a dimension written without TO.
+std::string bounds_list(const std::vector<std::string>& lower, const std::vector<std::string>& upper) {
+  std::string out;
+  for (size_t i = 0; i < upper.size(); ++i) out += (i > 0 ? ", " : "") + lower[i] + ", " + upper[i];
+  return out;
+}
+}  // namespace
+
+// DIM of an array: with constant bounds (and '$STATIC, the default) a static
+// array, sized as its function starts, so that passing the DIM again does
+// not size it twice; otherwise dynamic, sized where the DIM stands.
+void Emitter::emit_array_dim(Function& f, const Stmt& s, const DimItem& d, BasicType type) {
+  std::vector<std::string> lower;
+  std::vector<std::string> upper;
+  bool constant = true;
+  for (size_t i = 0; i < d.upper.size(); ++i) {
+    if (d.lower[i]) {
+      lower.push_back(long_value(f, *d.lower[i]));
+      constant = constant && fold(f, *d.lower[i]).has_value();
+    } else {
+      lower.push_back(std::to_string(program_.option_base));
+    }
+    upper.push_back(long_value(f, *d.upper[i]));
+    constant = constant && fold(f, *d.upper[i]).has_value();
+  }
+  std::string message;
+  Symbol* symbol = f.scope->declare_array(d.name, type, d.has_as, message);
+  if (symbol == nullptr) throw EmitFailure{d.pos, message};
+  symbol->shared = s.flag;
+  symbol->dimensions = d.upper.size();
+  bool dynamic = s.dynamic || !constant;
+  std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(type), dynamic ? "true" : "false",
+                                           bounds_list(lower, upper)});
+  if (dynamic) {
+    line(f, checked(s, code));
+  } else {
+    f.start_statements.push_back(checked(s, code));
+  }
+}
+
+// REDIM [PRESERVE]: sizes a dynamic array, making it when there is none yet.
+void Emitter::emit_redim(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    try {
+      BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+      std::string message;
+      Symbol* symbol = f.scope->find_array(d.name, d.suffix, d.default_type, message);
+      if (symbol == nullptr && !message.empty()) throw EmitFailure{d.pos, message};
+      if (symbol == nullptr) {
+        symbol = f.scope->declare_array(d.name, type, d.has_as, message);
+        if (symbol == nullptr) throw EmitFailure{d.pos, message};
+        symbol->shared = s.flag;
+        symbol->dimensions = d.upper.size();
+      } else if (d.has_as && symbol->type != type) {
+        throw EmitFailure{d.pos, "Duplicate definition"};
+      } else if (symbol->dimensions != 0 && symbol->dimensions != d.upper.size()) {
+        throw EmitFailure{d.pos, "Wrong number of dimensions"};
+      }
+      std::vector<std::string> lower;
+      std::vector<std::string> upper;
+      for (size_t i = 0; i < d.upper.size(); ++i) {
+        lower.push_back(d.lower[i] ? long_value(f, *d.lower[i]) : std::to_string(program_.option_base));
+        upper.push_back(long_value(f, *d.upper[i]));
+      }
+      line(f, checked(s, form(Form::ArrayRedim, {symbol->array_pointer(), element_kind(symbol->type),
+                                                 s.preserve ? "true" : "false", bounds_list(lower, upper)})));
+    } catch (const EmitFailure& failure) {
+      error(failure.pos, failure.message);
+    }
   }
 }
 

@@ -70,6 +70,20 @@ const std::map<Form, const char*>& forms() {
       {Form::OnChoice, "on_choice({0})"},
       {Form::ByValue, "by_value({0})"},
       {Form::StringByValue, "string_by_value({0})"},
+      // Arrays: {0} a pointer to the array's record; ArrayNumbers and
+      // ArrayStrings give the element size and kind that DIM and REDIM take.
+      {Form::ArrayRecord, "BasicArray"},
+      {Form::ArrayNumbers, "sizeof({0}), ARRAY_BYTES"},
+      {Form::ArrayStrings, "0, ARRAY_STRINGS"},
+      {Form::ArrayDim, "array_dim({0}, {1}, {2}, {{3}})"},
+      {Form::ArrayRedim, "array_redim({0}, {1}, {2}, {{3}})"},
+      {Form::ArrayErase, "array_erase({0})"},
+      {Form::ArrayFree, "array_free({0});"},
+      {Form::ArrayElement1, "array_at<{0}>({1}, {2})"},
+      {Form::ArrayElement2, "array_at<{0}>({1}, {2}, {3})"},
+      {Form::ArrayElementN, "(*static_cast<{0}*>(array_element_n({1}, {{2}})))"},
+      {Form::ArrayLbound, "array_lbound({0}, {1})"},
+      {Form::ArrayUbound, "array_ubound({0}, {1})"},
   };
   return table;
 }
@@ -165,7 +179,7 @@ bool is_unavailable_function(const std::string& name) {
   static const char* const names[] = {
       "TAB", "SPC", "DATE$", "TIME$", "ENVIRON$", "COMMAND$", "HEX$", "OCT$", "MKI$", "MKL$", "MKS$", "MKD$",
       "CVI", "CVL", "CVS", "CVD", "PEEK", "INP", "FREEFILE", "LOF", "LOC", "SEEK", "POINT", "PMAP", "SCREEN",
-      "ERR", "ERL", "FRE", "VARPTR", "VARSEG", "SADD", "LBOUND", "UBOUND", "STICK", "STRIG", "PEN", "PLAY",
+      "ERR", "ERL", "FRE", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
       "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "SHELL", "INPUT"};
   for (const char* n : names) {
     if (name == n) return true;

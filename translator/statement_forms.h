@@ -23,6 +23,8 @@ enum class Form {
   End, System,
   Power, Remainder, IntDivide, DivideSingle, DivideDouble,
   CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
+  ArrayRecord, ArrayNumbers, ArrayStrings, ArrayDim, ArrayRedim, ArrayErase, ArrayFree,
+  ArrayElement1, ArrayElement2, ArrayElementN, ArrayLbound, ArrayUbound,
 };
 
 // The form with its pieces put in.

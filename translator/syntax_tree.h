@@ -43,7 +43,7 @@ using Block = std::vector<StmtPtr>;
 enum class StmtKind {
   Label, Assign, Print, Input, LineInput, Cls, Locate, Color, Screen, Randomize,
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
-  End, Stop, System, Dim, Const, Call, Open, Close, Nothing,
+  End, Stop, System, Dim, Redim, Erase, Const, Call, Open, Close, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -78,6 +78,11 @@ struct DimItem {
   BasicType default_type = BasicType::Single;
   bool has_as = false;
   BasicType as_type = BasicType::Single;
+  // An array: a lower bound (null when written without TO) and an upper
+  // bound per dimension.
+  bool array = false;
+  std::vector<ExprPtr> lower;
+  std::vector<ExprPtr> upper;
 };
 
 struct Stmt {
@@ -87,7 +92,9 @@ struct Stmt {
   // Goto/Gosub: the target; Nothing: what the statement was (DEFINT, ...).
   std::string name;
   bool numbered = false;      // Label: a line number
-  bool flag = false;          // Print/Input: no new line at the end; Dim: SHARED
+  bool flag = false;          // Print/Input: no new line at the end; Dim, Redim: SHARED
+  bool preserve = false;      // Redim: PRESERVE
+  bool dynamic = false;       // Dim: '$DYNAMIC is in effect
   int variant = 0;            // Do: where its condition is; Open: the mode
   std::vector<ExprPtr> exprs; // operands in the statement's order; null when omitted
   std::vector<std::string> targets;   // ON ... GOTO / GOSUB labels
@@ -118,6 +125,7 @@ struct Param {
   char suffix = 0;
   BasicType type = BasicType::Single;
   bool has_as = false;
+  bool array = false;  // NAME(): a whole array, by reference
 };
 
 struct Procedure {
@@ -140,6 +148,7 @@ struct Declaration {
 };
 
 struct Program {
+  int option_base = 0;  // OPTION BASE: the lower bound of a dimension given without TO
   Block main;
   std::vector<Procedure> procedures;
   std::vector<Declaration> declarations;

@@ -16,7 +16,9 @@ enum class TokenKind {
 
 struct Token {
   TokenKind kind = TokenKind::EndOfLine;
-  std::string text;     // word (upper case), symbol, string bytes, or the number as written
+  // word (upper case), symbol, string bytes, or the number as written; at
+  // the end of a line, the text of its comment (after ' or REM)
+  std::string text;
   char suffix = 0;      // a word's or number's type suffix, 0 when none
   SourcePos pos;
   size_t end_column = 0;  // column just after the token
