@@ -64,6 +64,23 @@ void Emitter::collect_labels(const Block& block, Function& f) {
   }
 }
 
+void Emitter::collect_label_lines(const Block& block) {
+  for (const StmtPtr& s : block) {
+    if (s->kind == StmtKind::Label) label_lines_.emplace(label_name(s->name), s->header.pos.line);
+    for (const Block& b : s->blocks) collect_label_lines(b);
+    for (const CaseClause& c : s->cases) collect_label_lines(c.body);
+  }
+}
+
+std::string Emitter::data_table() const {
+  std::string items;
+  for (const DataEntry& d : program_.data) {
+    items += (items.empty() ? "" : ", ") + form(Form::DataItem, {std::to_string(d.line), c_string_bytes(d.text),
+                                                                  std::to_string(d.text.size()), d.quoted ? "1" : "0"});
+  }
+  return form(Form::DataTable, {items}) + " " + form(Form::DataTableSet, {std::to_string(program_.data.size())});
+}
+
 void Emitter::check_labels(const Block& block, Function& f) {
   for (const StmtPtr& s : block) {
     std::vector<std::string> targets = s->targets;
@@ -162,6 +179,7 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   if (procedure == nullptr) {
     put(form(Form::Prologue));
     put("variables_init();");
+    if (!program_.data.empty()) put(data_table());
   }
   put(form(Form::StatementMark));
   for (const std::string& p : prologue) put(p);
@@ -212,6 +230,8 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
 
 std::string Emitter::emit() {
   check_declarations();
+  collect_label_lines(program_.main);
+  for (const Procedure& p : program_.procedures) collect_label_lines(p.body);
   std::string main_body = emit_function(program_.main, nullptr, module_scope_);
   std::vector<std::string> procedure_bodies;
   for (const Procedure& p : program_.procedures) {

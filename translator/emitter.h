@@ -55,6 +55,8 @@ class Emitter {
   std::string emit_function(const Block& body, const Procedure* procedure, Scope& scope);
   std::string procedure_signature(const Procedure& p) const;
   void collect_labels(const Block& block, Function& f);
+  void collect_label_lines(const Block& block);
+  std::string data_table() const;
   void check_labels(const Block& block, Function& f);
   void check_declarations();
   std::string label_name(const std::string& label) const;
@@ -113,7 +115,12 @@ class Emitter {
   Diagnostics& diagnostics_;
   Scope module_scope_;
   std::map<std::string, const Procedure*> procedures_;
+  std::map<std::string, int> label_lines_;  // every label of the program: its physical line (RESTORE)
 };
+
+// Bytes as the inside of a C++ string literal (octal escapes for all but
+// plain printable ASCII).
+std::string c_string_bytes(const std::string& bytes);
 
 // Thrown inside an expression or a statement that cannot be written; the
 // emitter reports it and goes on with the next statement.

@@ -54,7 +54,7 @@ Emitter::Value Emitter::literal_number(long double number, BasicType type, Sourc
   return {code, type, nullptr};
 }
 
-Emitter::Value Emitter::literal_string(const std::string& bytes) const {
+std::string c_string_bytes(const std::string& bytes) {
   std::string escaped;
   for (char c : bytes) {
     unsigned char b = static_cast<unsigned char>(c);
@@ -66,7 +66,11 @@ Emitter::Value Emitter::literal_string(const std::string& bytes) const {
       escaped += octal;
     }
   }
-  return {form(Form::StringLiteral, {escaped, std::to_string(bytes.size())}), BasicType::String, nullptr};
+  return escaped;
+}
+
+Emitter::Value Emitter::literal_string(const std::string& bytes) const {
+  return {form(Form::StringLiteral, {c_string_bytes(bytes), std::to_string(bytes.size())}), BasicType::String, nullptr};
 }
 
 std::string Emitter::convert(const Value& v, BasicType to, SourcePos pos) {

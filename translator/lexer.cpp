@@ -143,6 +143,29 @@ std::vector<Token> Lexer::line_tokens(int n) const {
       if (j < text.size() && is_suffix(static_cast<unsigned char>(text[j]))) t.suffix = text[j++];
       i = j;
       if (t.text == "REM" && t.suffix == 0) return end_token(t.pos.column - 1, j);
+      bool statement_start = tokens.empty() || tokens.back().is_symbol(":") || tokens.back().is_word("THEN") ||
+                             tokens.back().is_word("ELSE") ||
+                             (tokens.size() == 1 && tokens[0].kind == TokenKind::Number);
+      if (t.text == "DATA" && t.suffix == 0 && statement_start) {
+        // The items are taken as written: only quotes and the ':' that ends
+        // the statement count.
+        t.end_column = i + 1;
+        tokens.push_back(std::move(t));
+        size_t stop = i;
+        bool quoted = false;
+        while (stop < text.size() && (quoted || text[stop] != ':')) {
+          if (text[stop] == '"') quoted = !quoted;
+          ++stop;
+        }
+        Token items;
+        items.kind = TokenKind::Data;
+        items.pos = {n, static_cast<int>(i + 1)};
+        items.text = std::string(text.substr(i, stop - i));
+        items.end_column = stop + 1;
+        tokens.push_back(std::move(items));
+        i = stop;
+        continue;
+      }
     } else {
       static const char* const pairs[] = {"<=", ">=", "<>", "=<", "=>", "><"};
       t.kind = TokenKind::Symbol;

@@ -12,7 +12,7 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "DATA", "READ", "RESTORE", "TYPE", "STATIC", "COMMON", "SHARED", "DEF",
+      "TYPE", "STATIC", "COMMON", "SHARED", "DEF",
       "ERROR", "RESUME", "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
       "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
       "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY", "TIMER",
@@ -30,7 +30,7 @@ const std::set<std::string>& reserved_words() {
       "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
-      "ACCESS", "LEN", "REDIM", "ERASE", "OPTION"};
+      "ACCESS", "LEN", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE"};
   return words;
 }
 
@@ -430,6 +430,44 @@ StmtPtr Parser::parse_simple(const Token& first) {
     advance();
     return parse_dim(start, w == "REDIM");
   }
+  if (w == "DATA") {
+    advance();
+    std::string items;
+    if (cur().kind == TokenKind::Data) {
+      items = cur().text;
+      advance();
+    }
+    add_data_items(items, start.line);
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Nothing;
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "READ") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Read;
+    do {
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: variable");
+      }
+      s->exprs.push_back(parse_name_reference());
+    } while (accept_symbol(","));
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "RESTORE") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Restore;
+    if (!at_statement_end()) {
+      SourcePos pos;
+      s->name = parse_label_ref(pos);
+      s->target_pos.push_back(pos);
+    }
+    s->header = header_from(start);
+    return s;
+  }
   if (w == "ERASE") {
     advance();
     auto s = std::make_unique<Stmt>();
@@ -511,6 +549,35 @@ StmtPtr Parser::parse_simple(const Token& first) {
     return parse_close(start);
   }
   fail(first.pos, "Syntax error");
+}
+
+// DATA's items: separated by commas; a quoted item is its text between the
+// quotes, an unquoted one its text without the spaces around it.
+void Parser::add_data_items(const std::string& text, int line) {
+  size_t i = 0;
+  for (;;) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    DataEntry item;
+    item.line = line;
+    if (i < text.size() && text[i] == '"') {
+      size_t close = text.find('"', i + 1);
+      size_t stop = close == std::string::npos ? text.size() : close;
+      item.text = text.substr(i + 1, stop - i - 1);
+      item.quoted = true;
+      i = text.find(',', stop);
+      if (i == std::string::npos) i = text.size();
+    } else {
+      size_t stop = text.find(',', i);
+      if (stop == std::string::npos) stop = text.size();
+      size_t last = stop;
+      while (last > i && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+      item.text = text.substr(i, last - i);
+      i = stop;
+    }
+    program_.data.push_back(std::move(item));
+    if (i >= text.size()) return;
+    ++i;
+  }
 }
 
 std::string Parser::parse_label_ref(SourcePos& pos) {

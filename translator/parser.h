@@ -92,6 +92,7 @@ class Parser {
   void parse_deftype(BasicType type);
   std::vector<Param> parse_params();
   std::string parse_label_ref(SourcePos& pos);
+  void add_data_items(const std::string& text, int line);
   Block parse_inline_statements(bool stop_at_else);
   void next_closes_for(Stmt& loop);
 

@@ -187,6 +187,33 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
         code = checked(s, all);
       }
       break;
+    case StmtKind::Read: {
+      std::string all;
+      for (const ExprPtr& e : s.exprs) {
+        Value place = target(f, *e);
+        std::string one;
+        switch (place.type) {
+          case BasicType::Integer: one = place.code + " = " + form(Form::ReadInteger); break;
+          case BasicType::Long: one = place.code + " = " + form(Form::ReadLong); break;
+          case BasicType::Single: one = place.code + " = " + form(Form::ReadSingle); break;
+          case BasicType::Double: one = place.code + " = " + form(Form::ReadDouble); break;
+          case BasicType::String: one = form(Form::ReadString, {place.code}); break;
+        }
+        all += (all.empty() ? "" : "; ") + one;
+      }
+      code = checked(s, all);
+      break;
+    }
+    case StmtKind::Restore: {
+      if (s.name.empty()) {
+        code = checked(s, form(Form::Restore, {"0", "false"}));
+        break;
+      }
+      auto it = label_lines_.find(label_name(s.name));
+      if (it == label_lines_.end()) throw EmitFailure{s.target_pos[0], "Label not defined"};
+      code = checked(s, form(Form::Restore, {std::to_string(it->second), "true"}));
+      break;
+    }
     case StmtKind::Erase: {
       std::string all;
       for (const ExprPtr& e : s.exprs) {

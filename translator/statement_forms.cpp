@@ -84,6 +84,16 @@ const std::map<Form, const char*>& forms() {
       {Form::ArrayElementN, "(*static_cast<{0}*>(array_element_n({1}, {{2}})))"},
       {Form::ArrayLbound, "array_lbound({0}, {1})"},
       {Form::ArrayUbound, "array_ubound({0}, {1})"},
+      // DATA: the program's items in one table, handed over as it starts.
+      {Form::DataTable, "static const DataItem program_data[] = {{0}};"},
+      {Form::DataItem, "{{0}, \"{1}\", {2}, {3}}"},
+      {Form::DataTableSet, "data_table_set(program_data, {0});"},
+      {Form::ReadInteger, "data_read_integer()"},
+      {Form::ReadLong, "data_read_long()"},
+      {Form::ReadSingle, "data_read_single()"},
+      {Form::ReadDouble, "data_read_double()"},
+      {Form::ReadString, "data_read_string({0})"},
+      {Form::Restore, "data_restore({0}, {1})"},
   };
   return table;
 }

@@ -25,6 +25,7 @@ enum class Form {
   CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
   ArrayRecord, ArrayNumbers, ArrayStrings, ArrayDim, ArrayRedim, ArrayErase, ArrayFree,
   ArrayElement1, ArrayElement2, ArrayElementN, ArrayLbound, ArrayUbound,
+  DataTable, DataItem, DataTableSet, ReadInteger, ReadLong, ReadSingle, ReadDouble, ReadString, Restore,
 };
 
 // The form with its pieces put in.

@@ -43,7 +43,7 @@ using Block = std::vector<StmtPtr>;
 enum class StmtKind {
   Label, Assign, Print, Input, LineInput, Cls, Locate, Color, Screen, Randomize,
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
-  End, Stop, System, Dim, Redim, Erase, Const, Call, Open, Close, Nothing,
+  End, Stop, System, Dim, Redim, Erase, Read, Restore, Const, Call, Open, Close, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -147,7 +147,16 @@ struct Declaration {
   std::vector<Param> params;
 };
 
+// One item of a DATA statement: its text without quotes, whether it was
+// quoted, and the physical line of its statement.
+struct DataEntry {
+  int line = 0;
+  std::string text;
+  bool quoted = false;
+};
+
 struct Program {
+  std::vector<DataEntry> data;  // every DATA item of the program, in source order
   int option_base = 0;  // OPTION BASE: the lower bound of a dimension given without TO
   Block main;
   std::vector<Procedure> procedures;

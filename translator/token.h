@@ -11,6 +11,7 @@ enum class TokenKind {
   String,     // "text": the bytes between the quotes
   Word,       // keyword or name, upper case, with its suffix apart
   Symbol,     // + - * / \ ^ = < > <= >= <> ( ) , ; : # . and ? (PRINT)
+  Data,       // the items of a DATA statement as written, up to ':' outside quotes
   EndOfLine,
 };
 

@@ -54,7 +54,7 @@ TEST_P(TranslatedProgram, WritesWhatTheDialectsRulesGive) {
   fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram, ::testing::Values("expressions", "control_flow", "procedures", "arrays"));
+INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram, ::testing::Values("expressions", "control_flow", "procedures", "arrays", "data_read"));
 
 TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {
   fs::path folder = temp_path("translated-invalid");
