@@ -119,7 +119,7 @@ void Emitter::check_declarations() {
 }
 
 std::string Emitter::procedure_signature(const Procedure& p) const {
-  std::string out = p.is_function ? std::string(cpp_type(p.type)) + " fn_" : std::string("void sub_");
+  std::string out = p.is_function ? std::string(cpp_type(p.type)) + (p.is_def ? " def_" : " fn_") : std::string("void sub_");
   out += mangle(p.name) + "(";
   for (size_t i = 0; i < p.params.size(); ++i) {
     const Param& param = p.params[i];
@@ -129,7 +129,9 @@ std::string Emitter::procedure_signature(const Procedure& p) const {
       continue;
     }
     std::string name = mangle(param.name) + "_" + (param.type == BasicType::String ? "given" : "ref");
-    out += param.type == BasicType::String ? "BasicString* " + name : std::string(cpp_type(param.type)) + "& " + name;
+    // DEF FN takes its numbers by value; a SUB or FUNCTION by reference.
+    out += param.type == BasicType::String ? "BasicString* " + name
+                                           : std::string(cpp_type(param.type)) + (p.is_def ? " " : "& ") + name;
   }
   return out + ")";
 }
@@ -188,8 +190,16 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
         (procedure->type == BasicType::String ? form(Form::StringNew) : "0") + ";");
   }
   if (procedure != nullptr) {
-    for (const Symbol* s : scope.variables()) {
-      if (s->parameter) continue;
+    for (Symbol* s : scope.variables()) {
+      if (s->parameter || s->in_arena) continue;
+      if (procedure->all_static) {
+        if (s->array) {
+          error(procedure->header.pos, "Advanced feature unavailable: arrays in a STATIC procedure");
+          continue;
+        }
+        keep_in_arena(*s, s->cpp.substr(3));
+        continue;
+      }
       if (s->array) {
         put(form(Form::ArrayRecord) + " " + s->cpp + "{};");
         epilogue.push_back(form(Form::ArrayFree, {s->array_pointer()}));
@@ -228,6 +238,15 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   return out;
 }
 
+// A STATIC local: a field of the arena, named for its procedure, that
+// keeps its value from one call to the next.
+void Emitter::keep_in_arena(Symbol& s, const std::string& field) {
+  s.in_arena = true;
+  s.cpp = "v->" + field;
+  std::string type = cpp_type(s.type);
+  arena_fields_.push_back({type + " " + field + ";", s.cpp, s.type == BasicType::String});
+}
+
 std::string Emitter::emit() {
   check_declarations();
   collect_label_lines(program_.main);
@@ -235,7 +254,9 @@ std::string Emitter::emit() {
   std::string main_body = emit_function(program_.main, nullptr, module_scope_);
   std::vector<std::string> procedure_bodies;
   for (const Procedure& p : program_.procedures) {
-    Scope scope(&module_scope_, "");
+    // A STATIC procedure's variables are named as its arena fields will be.
+    std::string prefix = p.all_static ? "v->st_" + mangle(p.name) + "_" : "";
+    Scope scope(&module_scope_, prefix, p.is_def ? &module_scope_ : nullptr);
     procedure_bodies.push_back(emit_function(p.body, &p, scope));
   }
   if (diagnostics_.any()) return {};
@@ -246,17 +267,21 @@ std::string Emitter::emit() {
   out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nnamespace {\n\n";
   out += program_helpers();
   out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
-  std::vector<const Symbol*> variables = module_scope_.variables();
+  std::vector<Symbol*> variables = module_scope_.variables();
   for (const Symbol* s : variables) {
     std::string type = s->array ? form(Form::ArrayRecord) : std::string(cpp_type(s->type));
     out += "  " + type + " " + s->cpp.substr(3) + ";  // " + s->name + suffix_of(s->type) + (s->array ? "()" : "") +
            "\n";
   }
+  for (const ArenaField& field : arena_fields_) out += "  " + field.declaration + "  // STATIC\n";
   out += "};\nVariables* v = nullptr;\n\nvoid variables_init() {\n  if (v != nullptr) return;\n";
   out += "  v = static_cast<Variables*>(" + form(Form::ArenaAllocate, {"sizeof(Variables)"}) + ");\n";
   out += "  std::memset(static_cast<void*>(v), 0, sizeof *v);\n";
   for (const Symbol* s : variables) {
     if (s->type == BasicType::String && !s->array) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
+  }
+  for (const ArenaField& field : arena_fields_) {
+    if (field.string) out += "  " + field.cpp + " = " + form(Form::StringNew) + ";\n";
   }
   out += "}\n\n";
   for (const Procedure& p : program_.procedures) out += "[[maybe_unused]] " + procedure_signature(p) + ";\n";

@@ -79,6 +79,9 @@ class Emitter {
   void emit_array_dim(Function& f, const Stmt& s, const DimItem& d, BasicType type);
   void emit_redim(Function& f, const Stmt& s);
   void emit_const(Function& f, const Stmt& s);
+  void emit_static(Function& f, const Stmt& s);
+  void emit_shared(Function& f, const Stmt& s);
+  void keep_in_arena(Symbol& s, const std::string& field);
   std::string assignment(Function& f, const Value& target, const Expr& value);
   std::string checked(const Stmt& s, const std::string& code) const;
   std::string condition(Function& f, const Expr& e);
@@ -115,7 +118,15 @@ class Emitter {
   Diagnostics& diagnostics_;
   Scope module_scope_;
   std::map<std::string, const Procedure*> procedures_;
-  std::map<std::string, int> label_lines_;  // every label of the program: its physical line (RESTORE)
+  std::map<std::string, int> label_lines_;
+  // Fields of the static arena beyond the module's variables: the STATIC
+  // locals of procedures.
+  struct ArenaField {
+    std::string declaration;  // "int16_t st_count_n_int;"
+    std::string cpp;          // "v->st_count_n_int"
+    bool string = false;
+  };
+  std::vector<ArenaField> arena_fields_;  // every label of the program: its physical line (RESTORE)
 };
 
 // Bytes as the inside of a C++ string literal (octal escapes for all but

@@ -124,7 +124,7 @@ Emitter::Value Emitter::name_value(Function& f, const Expr& e) {
   if (full == "LBOUND" || full == "UBOUND") return array_bound(f, e);
   if (is_builtin_name(full)) return builtin(f, e);
   if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
-  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Advanced feature unavailable: DEF FN"};
+  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
   if (e.has_arguments) return array_element(f, e);
   return variable(f, e, false);
 }
@@ -207,7 +207,7 @@ Emitter::Value Emitter::variable(Function& f, const Expr& e, bool assigned) {
   if (procedures_.count(e.text) != 0 || is_builtin_name(e.text + (e.suffix ? std::string(1, e.suffix) : ""))) {
     throw EmitFailure{e.pos, "Duplicate definition"};
   }
-  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Advanced feature unavailable: DEF FN"};
+  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
   std::string message;
   Symbol* s = f.scope->resolve(e.text, e.suffix, e.default_type, message);
   if (s == nullptr) throw EmitFailure{e.pos, message};
@@ -237,7 +237,7 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
       continue;
     }
     if (a.kind == ExprKind::Name && a.has_arguments && a.args.empty()) throw EmitFailure{a.pos, "Parameter type mismatch"};
-    bool element = a.kind == ExprKind::Name && a.has_arguments && procedures_.count(a.text) == 0 &&
+    bool element = !p.is_def && a.kind == ExprKind::Name && a.has_arguments && procedures_.count(a.text) == 0 &&
                    !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
                    !is_unavailable_function(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
                    a.text != "LBOUND" && a.text != "UBOUND" && a.text.rfind("FN", 0) != 0;
@@ -248,7 +248,8 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
       list += (i > 0 ? ", " : "") + v.code;
       continue;
     }
-    bool reference = a.kind == ExprKind::Name && !a.has_arguments && procedures_.count(a.text) == 0 &&
+    // DEF FN takes every argument by value.
+    bool reference = !p.is_def && a.kind == ExprKind::Name && !a.has_arguments && procedures_.count(a.text) == 0 &&
                      !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
                      a.text.rfind("FN", 0) != 0;
     if (reference) {
@@ -268,7 +269,7 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     }
     list += (i > 0 ? ", " : "") + code;
   }
-  std::string name = (p.is_function ? "fn_" : "sub_") + mangle(p.name);
+  std::string name = (p.is_def ? "def_" : p.is_function ? "fn_" : "sub_") + mangle(p.name);
   return {name + "(" + list + ")", p.is_function ? p.type : BasicType::Integer, nullptr};
 }
 

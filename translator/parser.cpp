@@ -12,7 +12,7 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "TYPE", "STATIC", "COMMON", "SHARED", "DEF",
+      "TYPE", "COMMON",
       "ERROR", "RESUME", "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
       "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
       "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY", "TIMER",
@@ -30,7 +30,7 @@ const std::set<std::string>& reserved_words() {
       "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
-      "ACCESS", "LEN", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE"};
+      "ACCESS", "LEN", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED"};
   return words;
 }
 
@@ -189,6 +189,7 @@ Parser::Closer Parser::peek_closer() const {
     if (n.is_word("SELECT")) return Closer::EndSelect;
     if (n.is_word("SUB")) return Closer::EndSub;
     if (n.is_word("FUNCTION")) return Closer::EndFunction;
+    if (n.is_word("DEF")) return Closer::EndDef;
   }
   return Closer::None;
 }
@@ -198,6 +199,7 @@ bool Parser::accepts(Construct construct, Closer closer) const {
     case Construct::Module: return closer == Closer::Procedure;
     case Construct::Sub: return closer == Closer::EndSub || closer == Closer::Procedure;
     case Construct::Function: return closer == Closer::EndFunction || closer == Closer::Procedure;
+    case Construct::Def: return closer == Closer::EndDef;
     case Construct::If: return closer == Closer::Else || closer == Closer::ElseIf || closer == Closer::EndIf;
     case Construct::For: return closer == Closer::Next;
     case Construct::Do: return closer == Closer::Loop;
@@ -223,7 +225,7 @@ void Parser::report_stray(Closer closer) {
   static const char* const messages[] = {
       "",  "NEXT without FOR", "WEND without WHILE", "LOOP without DO", "ELSE without IF",
       "ELSEIF without IF", "END IF without block IF", "CASE without SELECT", "END SELECT without SELECT",
-      "END SUB without SUB", "END FUNCTION without FUNCTION", ""};
+      "END SUB without SUB", "END FUNCTION without FUNCTION", "END DEF without DEF", ""};
   SourcePos pos = pending_next_.empty() ? cur().pos : pending_next_.front().pos;
   diagnostics_.error(pos, messages[static_cast<int>(closer)]);
   if (!pending_next_.empty()) {
@@ -407,9 +409,9 @@ StmtPtr Parser::parse_simple(const Token& first) {
     } else if (cur().is_word("FUNCTION")) {
       if (!inside(Construct::Function)) fail(start, "EXIT FUNCTION not within FUNCTION");
     } else if (cur().is_word("DEF")) {
-      fail(cur().pos, "Advanced feature unavailable: DEF FN");
+      if (!inside(Construct::Def)) fail(start, "EXIT DEF not within DEF FN");
     } else {
-      fail(cur().pos, "Expected: DO or FOR or SUB or FUNCTION");
+      fail(cur().pos, "Expected: DO or FOR or SUB or FUNCTION or DEF");
     }
     s->name = cur().text;
     advance();
@@ -418,9 +420,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (w == "END") {
     if (peek(1).kind == TokenKind::Word) {
-      fail(peek(1).pos, peek(1).is_word("DEF") || peek(1).is_word("TYPE")
-                            ? "Advanced feature unavailable: END " + peek(1).text
-                            : "Syntax error");
+      fail(peek(1).pos, peek(1).is_word("TYPE") ? "Advanced feature unavailable: END TYPE" : "Syntax error");
     }
     return simple(StmtKind::End);
   }
@@ -429,6 +429,16 @@ StmtPtr Parser::parse_simple(const Token& first) {
   if (w == "DIM" || w == "REDIM") {
     advance();
     return parse_dim(start, w == "REDIM");
+  }
+  if (w == "DEF") {
+    advance();
+    if (cur().is_word("SEG")) fail(cur().pos, "Advanced feature unavailable: DEF SEG");
+    return parse_def(start);
+  }
+  if (w == "STATIC" || w == "SHARED") {
+    advance();
+    if (!inside(Construct::Sub) && !inside(Construct::Function) && !inside(Construct::Def)) fail(start, "Syntax error");
+    return parse_local_names(w == "STATIC" ? StmtKind::Static : StmtKind::Shared, start);
   }
   if (w == "DATA") {
     advance();
@@ -898,6 +908,99 @@ std::vector<Param> Parser::parse_params() {
   return params;
 }
 
+// STATIC and SHARED inside a procedure: names, each with () for an array and
+// an AS clause.
+StmtPtr Parser::parse_local_names(StmtKind kind, SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = kind;
+  do {
+    const Token& t = cur();
+    if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: identifier");
+    DimItem item;
+    item.pos = t.pos;
+    item.name = t.text;
+    item.suffix = t.suffix;
+    item.default_type = defaults_.of_name(t.text);
+    advance();
+    if (accept_symbol("(")) {
+      expect_symbol(")");
+      item.array = true;
+    }
+    if (accept_word("AS")) {
+      auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
+      if (!type) fail(cur().pos, "Advanced feature unavailable: TYPE records");
+      if (item.suffix != 0) fail(item.pos, "Syntax error");
+      advance();
+      item.has_as = true;
+      item.as_type = *type;
+    }
+    s->dims.push_back(std::move(item));
+  } while (accept_symbol(","));
+  s->header = header_from(start);
+  return s;
+}
+
+// DEF FNname[(parameters)] = expression, or the block form up to END DEF. The
+// function goes with the procedures; where it stands only a comment remains.
+StmtPtr Parser::parse_def(SourcePos start) {
+  if (inside(Construct::Sub) || inside(Construct::Function) || inside(Construct::Def) || open_.size() > 1 ||
+      single_line_if_ > 0) {
+    fail(start, "Syntax error");
+  }
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || t.text.rfind("FN", 0) != 0 || t.text.size() < 3) fail(t.pos, "Expected: FN name");
+  Procedure proc;
+  proc.is_function = true;
+  proc.is_def = true;
+  proc.name = t.text;
+  proc.suffix = t.suffix;
+  proc.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
+  SourcePos name_pos = t.pos;
+  advance();
+  proc.params = parse_params();
+  for (const Param& p : proc.params) {
+    if (p.array) fail(p.pos, "Syntax error");
+  }
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Nothing;
+  if (accept_symbol("=")) {
+    // The single-line form: its body assigns the expression to the name.
+    auto assign = std::make_unique<Stmt>();
+    assign->kind = StmtKind::Assign;
+    auto name = std::make_unique<Expr>();
+    name->kind = ExprKind::Name;
+    name->pos = name_pos;
+    name->text = proc.name;
+    name->suffix = proc.suffix;
+    name->default_type = proc.type;
+    assign->exprs.push_back(std::move(name));
+    assign->exprs.push_back(parse_expression());
+    expect_statement_end();
+    assign->header = header_from(start);
+    proc.header = assign->header;
+    proc.body.push_back(std::move(assign));
+    s->header = proc.header;
+    program_.procedures.push_back(std::move(proc));
+    return s;
+  }
+  expect_statement_end();
+  proc.header = header_from(start);
+  s->header = proc.header;
+  open(Construct::Def, start);
+  Closer closer = parse_block(proc.body);
+  close();
+  if (closer != Closer::EndDef) {
+    diagnostics_.error(start, "DEF without END DEF");
+  } else {
+    SourcePos end = cur().pos;
+    advance();
+    advance();
+    proc.end = header_from(end);
+  }
+  program_.procedures.push_back(std::move(proc));
+  return s;
+}
+
 void Parser::parse_procedure() {
   Procedure proc;
   SourcePos start = cur().pos;
@@ -912,7 +1015,7 @@ void Parser::parse_procedure() {
     proc.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
     advance();
     proc.params = parse_params();
-    if (cur().is_word("STATIC")) fail(cur().pos, "Advanced feature unavailable: STATIC");
+    if (accept_word("STATIC")) proc.all_static = true;
     expect_statement_end();
   } catch (const ParseFailure& failure) {
     recover(failure);

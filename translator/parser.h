@@ -32,8 +32,10 @@ class Parser {
 
  private:
   // What ends a block: the statement that closes it.
-  enum class Closer { None, Next, Wend, Loop, Else, ElseIf, EndIf, Case, EndSelect, EndSub, EndFunction, Procedure };
-  enum class Construct { Module, Sub, Function, If, For, Do, While, Select };
+  enum class Closer {
+    None, Next, Wend, Loop, Else, ElseIf, EndIf, Case, EndSelect, EndSub, EndFunction, EndDef, Procedure
+  };
+  enum class Construct { Module, Sub, Function, Def, If, For, Do, While, Select };
   struct PendingNext {
     Header header;
     SourcePos pos;
@@ -74,6 +76,8 @@ class Parser {
   void parse_statement(Block& block);
   StmtPtr parse_simple(const Token& first);
   void parse_procedure();
+  StmtPtr parse_def(SourcePos start);
+  StmtPtr parse_local_names(StmtKind kind, SourcePos start);
   StmtPtr parse_if(SourcePos start);
   StmtPtr parse_select(SourcePos start);
   StmtPtr parse_for(SourcePos start);

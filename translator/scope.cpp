@@ -70,6 +70,7 @@ const Symbol* Scope::find_shared(const std::string& name, char suffix, BasicType
 Symbol* Scope::resolve(const std::string& name, char suffix, BasicType default_type, std::string& error) {
   if (Symbol* s = find_local(name, suffix, default_type, false, error)) return s;
   if (!error.empty()) return nullptr;
+  if (through_ != nullptr) return through_->resolve(name, suffix, default_type, error);
   if (module_ != nullptr) {
     if (const Symbol* s = module_->find_shared(name, suffix, default_type, false)) return const_cast<Symbol*>(s);
   }
@@ -77,9 +78,24 @@ Symbol* Scope::resolve(const std::string& name, char suffix, BasicType default_t
   return add(name, type, false);
 }
 
+bool Scope::share(const std::string& name, Symbol* target, bool as_clause, std::string& error) {
+  std::string key = name_key(name, target->array);
+  if (declared_as_.count(key) != 0 || by_key_.count(key_of(name, target->type, target->array)) != 0 ||
+      (as_clause && names_.count(key) != 0)) {
+    error = "Duplicate definition";
+    return false;
+  }
+  by_key_[key_of(name, target->type, target->array)] = target;
+  ++names_[key];
+  if (as_clause) declared_as_[key] = target;
+  return true;
+}
+
 Symbol* Scope::find_array(const std::string& name, char suffix, BasicType default_type, std::string& error) {
   if (Symbol* s = find_local(name, suffix, default_type, true, error)) return s;
-  if (!error.empty() || module_ == nullptr) return nullptr;
+  if (!error.empty()) return nullptr;
+  if (through_ != nullptr) return through_->find_array(name, suffix, default_type, error);
+  if (module_ == nullptr) return nullptr;
   return const_cast<Symbol*>(module_->find_shared(name, suffix, default_type, true));
 }
 
@@ -109,11 +125,12 @@ Symbol* Scope::declare_array(const std::string& name, BasicType type, bool as_cl
 const Symbol* Scope::find(const std::string& name, char suffix, BasicType default_type) const {
   std::string ignored;
   if (const Symbol* s = const_cast<Scope*>(this)->find_local(name, suffix, default_type, false, ignored)) return s;
+  if (through_ != nullptr) return through_->find(name, suffix, default_type);
   return module_ != nullptr ? module_->find_shared(name, suffix, default_type, false) : nullptr;
 }
 
-std::vector<const Symbol*> Scope::variables() const {
-  std::vector<const Symbol*> out;
+std::vector<Symbol*> Scope::variables() const {
+  std::vector<Symbol*> out;
   for (const auto& s : symbols_) {
     if (!s->constant) out.push_back(s.get());
   }

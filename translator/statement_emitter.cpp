@@ -71,6 +71,8 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::While: emit_while(f, s); return;
     case StmtKind::Dim: emit_dim(f, s); return;
     case StmtKind::Redim: emit_redim(f, s); return;
+    case StmtKind::Static: emit_static(f, s); return;
+    case StmtKind::Shared: emit_shared(f, s); return;
     case StmtKind::Const: emit_const(f, s); return;
     case StmtKind::Print:
       if (s.using_picture) {
@@ -123,7 +125,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       }
       break;
     case StmtKind::Exit: {
-      if (s.name == "SUB" || s.name == "FUNCTION") {
+      if (s.name == "SUB" || s.name == "FUNCTION" || s.name == "DEF") {
         code = "goto procedure_end;";
         break;
       }
@@ -574,6 +576,44 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
     } catch (const EmitFailure& failure) {
       error(failure.pos, failure.message);
     }
+  }
+}
+
+// STATIC names: variables of the procedure kept in the arena between calls.
+void Emitter::emit_static(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    if (d.array) {
+      error(d.pos, "Advanced feature unavailable: STATIC arrays");
+      continue;
+    }
+    BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    std::string message;
+    Symbol* symbol = f.scope->declare(d.name, type, d.has_as, message);
+    if (symbol == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    if (symbol->cpp.rfind("v->", 0) != 0) keep_in_arena(*symbol, "st_" + mangle(f.procedure->name) + "_" + symbol->cpp);
+  }
+}
+
+// SHARED names: inside a procedure, the module's variables and arrays of
+// those names (made when the module has none yet).
+void Emitter::emit_shared(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    char suffix = d.has_as ? suffix_of(d.as_type) : d.suffix;
+    BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    std::string message;
+    Symbol* target = d.array ? module_scope_.find_array(d.name, suffix, d.default_type, message)
+                             : module_scope_.resolve(d.name, suffix, d.default_type, message);
+    if (target == nullptr && d.array && message.empty()) target = module_scope_.declare_array(d.name, type, false, message);
+    if (target == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    if (!f.scope->share(d.name, target, d.has_as, message)) error(d.pos, message);
   }
 }
 

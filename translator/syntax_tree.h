@@ -43,7 +43,7 @@ using Block = std::vector<StmtPtr>;
 enum class StmtKind {
   Label, Assign, Print, Input, LineInput, Cls, Locate, Color, Screen, Randomize,
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
-  End, Stop, System, Dim, Redim, Erase, Read, Restore, Const, Call, Open, Close, Nothing,
+  End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const, Call, Open, Close, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -113,7 +113,7 @@ struct Stmt {
   bool has_else = false;
   bool single_line = false;
   std::vector<CaseClause> cases;      // Select
-  std::vector<DimItem> dims;          // Dim, Const (name and value in exprs)
+  std::vector<DimItem> dims;          // Dim, Redim, Static, Shared, Const (name and value in exprs)
   Header end;                         // NEXT, LOOP, WEND, END IF, END SELECT
 };
 
@@ -131,6 +131,10 @@ struct Param {
 struct Procedure {
   Header header;
   bool is_function = false;
+  // DEF FN: a function of the module's code whose arguments go by value and
+  // whose other names are the module's.
+  bool is_def = false;
+  bool all_static = false;  // SUB ... STATIC: every local keeps its value between calls
   std::string name;
   char suffix = 0;
   BasicType type = BasicType::Single;  // a FUNCTION's result
