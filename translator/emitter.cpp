@@ -64,12 +64,35 @@ void Emitter::collect_labels(const Block& block, Function& f) {
   }
 }
 
-void Emitter::collect_label_lines(const Block& block) {
+void Emitter::collect_label_lines(const Block& block, bool module) {
   for (const StmtPtr& s : block) {
-    if (s->kind == StmtKind::Label) label_lines_.emplace(label_name(s->name), s->header.pos.line);
-    for (const Block& b : s->blocks) collect_label_lines(b);
-    for (const CaseClause& c : s->cases) collect_label_lines(c.body);
+    if (s->kind == StmtKind::Label) {
+      label_lines_.emplace(label_name(s->name), s->header.pos.line);
+      if (module) module_labels_.insert(label_name(s->name));
+    }
+    for (const Block& b : s->blocks) collect_label_lines(b, module);
+    for (const CaseClause& c : s->cases) collect_label_lines(c.body, module);
   }
+}
+
+void Emitter::collect_entries(const Block& block) {
+  for (const StmtPtr& s : block) {
+    bool entry = (s->kind == StmtKind::OnError && s->name != "0") || s->kind == StmtKind::OnTimer ||
+                 s->kind == StmtKind::OnKey;
+    if (entry) entries_.emplace(label_name(s->name), static_cast<int>(entries_.size()) + 1);
+    if (s->kind == StmtKind::Resume && s->variant == static_cast<int>(ResumeForm::Label)) {
+      resume_targets_.emplace(label_name(s->name), static_cast<int>(resume_targets_.size()) + 1);
+    }
+    for (const Block& b : s->blocks) collect_entries(b);
+    for (const CaseClause& c : s->cases) collect_entries(c.body);
+  }
+}
+
+// The module's label that ON ERROR, ON TIMER, ON KEY or RESUME names.
+std::string Emitter::module_label(const Stmt& s) const {
+  std::string key = label_name(s.name);
+  if (module_labels_.count(key) == 0) throw EmitFailure{s.target_pos[0], "Label not defined"};
+  return key;
 }
 
 std::string Emitter::data_table() const {
@@ -142,6 +165,14 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   f.scope = &scope;
   collect_labels(body, f);
   check_labels(body, f);
+  if (procedure == nullptr) {
+    for (const auto& entry : entries_) {
+      if (f.labels_defined.count(entry.first) != 0) f.labels_used.insert(entry.first);
+    }
+    for (const auto& target : resume_targets_) {
+      if (f.labels_defined.count(target.first) != 0) f.labels_used.insert(target.first);
+    }
+  }
   std::vector<std::string> prologue;
   std::vector<std::string> epilogue;
   if (procedure != nullptr) {
@@ -178,11 +209,6 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   }
   std::string out;
   auto put = [&](const std::string& text) { out += "  " + text + "\n"; };
-  if (procedure == nullptr) {
-    put(form(Form::Prologue));
-    put("variables_init();");
-    if (!program_.data.empty()) put(data_table());
-  }
   put(form(Form::StatementMark));
   for (const std::string& p : prologue) put(p);
   if (procedure != nullptr && procedure->is_function) {
@@ -212,11 +238,38 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
     }
   }
   for (const std::string& h : f.hidden_declarations) put(h);
-  for (const std::string& start : f.start_statements) put(start);
   if (f.has_return) put("int32_t return_point = 0;");
   if (f.on_index) put("int32_t on_index = 0;");
+  if (procedure == nullptr) {
+    // Entered at 0: the static arrays are sized and, when RESUME names a
+    // line, the resume targets armed. Entered for a handler or a routine:
+    // on at its label.
+    put("if (entry == 0) {");
+    for (const std::string& start : f.start_statements) put("  " + start);
+    if (!resume_targets_.empty()) {
+      put("  " + form(Form::ResumeTargets));
+      put("    case 0: break;");
+      for (const auto& target : resume_targets_) {
+        if (f.labels_used.count(target.first) == 0) continue;
+        put("    case " + std::to_string(target.second) + ": goto " + target.first + ";");
+      }
+      put("    default: break;");
+      put("  }");
+    }
+    put("}");
+    put("switch (entry) {");
+    for (const auto& entry : entries_) {
+      if (f.labels_used.count(entry.first) == 0) continue;
+      put("  case " + std::to_string(entry.second) + ": goto " + entry.first + ";");
+    }
+    put("  default: break;");
+    put("}");
+  } else {
+    for (const std::string& start : f.start_statements) put(start);
+  }
   // RETURN goes back to the point after any GOSUB of this function.
   std::string returns = "switch (return_point) {";
+  if (procedure == nullptr) returns += " case " + form(Form::ReturnToEvent) + ": return;";
   for (int i = 1; i <= f.gosubs; ++i) returns += " case " + std::to_string(i) + ": goto return_point_" + std::to_string(i) + ";";
   returns += " default: break; }";
   std::string text = f.text;
@@ -249,8 +302,10 @@ void Emitter::keep_in_arena(Symbol& s, const std::string& field) {
 
 std::string Emitter::emit() {
   check_declarations();
-  collect_label_lines(program_.main);
-  for (const Procedure& p : program_.procedures) collect_label_lines(p.body);
+  collect_label_lines(program_.main, true);
+  for (const Procedure& p : program_.procedures) collect_label_lines(p.body, false);
+  collect_entries(program_.main);
+  for (const Procedure& p : program_.procedures) collect_entries(p.body);
   std::string main_body = emit_function(program_.main, nullptr, module_scope_);
   std::vector<std::string> procedure_bodies;
   for (const Procedure& p : program_.procedures) {
@@ -285,13 +340,21 @@ std::string Emitter::emit() {
   }
   out += "}\n\n";
   for (const Procedure& p : program_.procedures) out += "[[maybe_unused]] " + procedure_signature(p) + ";\n";
-  if (!program_.procedures.empty()) out += "\n";
+  out += "void module_code(int32_t entry);\n";
+  for (const auto& entry : entries_) {
+    out += "[[maybe_unused]] " + form(Form::ModuleEntry, {entry_function(entry.first), std::to_string(entry.second)}) +
+           "\n";
+  }
+  out += "\n";
   for (size_t i = 0; i < program_.procedures.size(); ++i) {
     const Procedure& p = program_.procedures[i];
     out += comment_text(p.header) + "\n";
     out += procedure_signature(p) + " {\n" + procedure_bodies[i] + "}\n\n";
   }
-  out += "void program() {\n" + main_body + "}\n\n}  // namespace\n\n";
+  out += "void module_code(int32_t entry) {\n" + main_body + "}\n\n";
+  out += "void program() {\n  " + form(Form::Prologue) + "\n  variables_init();\n";
+  if (!program_.data.empty()) out += "  " + data_table() + "\n";
+  out += "  " + form(Form::ModuleCode, {"0"}) + ";\n}\n\n}  // namespace\n\n";
   out += form(Form::MainFunction) + "\n";
   return out;
 }

@@ -55,7 +55,10 @@ class Emitter {
   std::string emit_function(const Block& body, const Procedure* procedure, Scope& scope);
   std::string procedure_signature(const Procedure& p) const;
   void collect_labels(const Block& block, Function& f);
-  void collect_label_lines(const Block& block);
+  void collect_label_lines(const Block& block, bool module);
+  void collect_entries(const Block& block);
+  std::string entry_function(const std::string& label_key) const { return "entry_" + label_key; }
+  std::string module_label(const Stmt& s) const;
   std::string data_table() const;
   void check_labels(const Block& block, Function& f);
   void check_declarations();
@@ -80,6 +83,7 @@ class Emitter {
   void emit_redim(Function& f, const Stmt& s);
   void emit_const(Function& f, const Stmt& s);
   void emit_static(Function& f, const Stmt& s);
+  std::string emit_events(Function& f, const Stmt& s);
   void emit_shared(Function& f, const Stmt& s);
   void keep_in_arena(Symbol& s, const std::string& field);
   std::string assignment(Function& f, const Value& target, const Expr& value);
@@ -118,7 +122,12 @@ class Emitter {
   Diagnostics& diagnostics_;
   Scope module_scope_;
   std::map<std::string, const Procedure*> procedures_;
-  std::map<std::string, int> label_lines_;
+  std::map<std::string, int> label_lines_;  // every label of the program: its physical line (RESTORE)
+  std::set<std::string> module_labels_;     // the labels of the module's code
+  // Labels where the module's code is entered for an error handler or an
+  // event routine, and the labels that RESUME names: each with its number.
+  std::map<std::string, int> entries_;
+  std::map<std::string, int> resume_targets_;
   // Fields of the static arena beyond the module's variables: the STATIC
   // locals of procedures.
   struct ArenaField {

@@ -13,9 +13,9 @@ namespace {
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
       "TYPE", "COMMON",
-      "ERROR", "RESUME", "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
+      "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
       "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
-      "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY", "TIMER",
+      "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY",
       "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "MID", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
@@ -30,7 +30,7 @@ const std::set<std::string>& reserved_words() {
       "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
-      "ACCESS", "LEN", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED"};
+      "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME"};
   return words;
 }
 
@@ -315,7 +315,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (first.kind != TokenKind::Word) fail(first.pos, "Syntax error");
   const std::string& w = first.text;
-  if (first.suffix == 0 && unavailable_statements().count(w) != 0) {
+  if (first.suffix == 0 && unavailable_statements().count(w) != 0 && !(w == "KEY" && peek(1).is_symbol("("))) {
     fail(first.pos, "Advanced feature unavailable: " + w);
   }
   if (first.suffix == '$' && (w == "MID" || w == "DATE" || w == "TIME")) {
@@ -429,6 +429,54 @@ StmtPtr Parser::parse_simple(const Token& first) {
   if (w == "DIM" || w == "REDIM") {
     advance();
     return parse_dim(start, w == "REDIM");
+  }
+  if (w == "RESUME") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Resume;
+    s->variant = static_cast<int>(ResumeForm::Retry);
+    if (accept_word("NEXT")) {
+      s->variant = static_cast<int>(ResumeForm::Next);
+    } else if (cur().kind == TokenKind::Number && cur().whole_number && cur().number == 0 && cur().suffix == 0) {
+      advance();
+    } else if (!at_statement_end()) {
+      SourcePos pos;
+      s->name = parse_label_ref(pos);
+      s->target_pos.push_back(pos);
+      s->variant = static_cast<int>(ResumeForm::Label);
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "ERROR") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::ErrorStatement;
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "TIMER" || (w == "KEY" && peek(1).is_symbol("("))) {
+    // TIMER ON / OFF / STOP, KEY(n) ON / OFF / STOP.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = w == "TIMER" ? StmtKind::TimerSwitch : StmtKind::KeySwitch;
+    if (w == "KEY") {
+      expect_symbol("(");
+      s->exprs.push_back(parse_expression());
+      expect_symbol(")");
+    }
+    if (accept_word("ON")) {
+      s->variant = static_cast<int>(EventState::On);
+    } else if (accept_word("OFF")) {
+      s->variant = static_cast<int>(EventState::Off);
+    } else if (accept_word("STOP")) {
+      s->variant = static_cast<int>(EventState::Stop);
+    } else {
+      fail(cur().pos, "Expected: ON or OFF or STOP");
+    }
+    s->header = header_from(start);
+    return s;
   }
   if (w == "DEF") {
     advance();
@@ -722,11 +770,39 @@ StmtPtr Parser::parse_arguments_statement(StmtKind kind, SourcePos start, size_t
 }
 
 StmtPtr Parser::parse_on(SourcePos start) {
-  if (cur().is_word("ERROR") || cur().is_word("TIMER") || cur().is_word("KEY") || cur().is_word("COM") ||
-      cur().is_word("PLAY") || cur().is_word("STRIG") || cur().is_word("PEN")) {
+  if (cur().is_word("COM") || cur().is_word("PLAY") || cur().is_word("STRIG") || cur().is_word("PEN")) {
     fail(cur().pos, "Advanced feature unavailable: ON " + cur().text);
   }
   auto s = std::make_unique<Stmt>();
+  if (accept_word("ERROR")) {
+    // ON ERROR GOTO label, or GOTO 0 for no handler.
+    s->kind = StmtKind::OnError;
+    expect_word("GOTO");
+    if (cur().kind == TokenKind::Number && cur().whole_number && cur().number == 0 && cur().suffix == 0) {
+      s->name = "0";
+      advance();
+    } else {
+      SourcePos pos;
+      s->name = parse_label_ref(pos);
+      s->target_pos.push_back(pos);
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (cur().is_word("TIMER") || cur().is_word("KEY")) {
+    // ON TIMER(seconds) GOSUB label, ON KEY(n) GOSUB label.
+    s->kind = cur().is_word("TIMER") ? StmtKind::OnTimer : StmtKind::OnKey;
+    advance();
+    expect_symbol("(");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(")");
+    expect_word("GOSUB");
+    SourcePos pos;
+    s->name = parse_label_ref(pos);
+    s->target_pos.push_back(pos);
+    s->header = header_from(start);
+    return s;
+  }
   s->exprs.push_back(parse_expression());
   if (accept_word("GOTO")) {
     s->kind = StmtKind::OnGoto;

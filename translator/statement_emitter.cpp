@@ -189,6 +189,13 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
         code = checked(s, all);
       }
       break;
+    case StmtKind::OnError:
+    case StmtKind::Resume:
+    case StmtKind::ErrorStatement:
+    case StmtKind::OnTimer:
+    case StmtKind::OnKey:
+    case StmtKind::TimerSwitch:
+    case StmtKind::KeySwitch: code = emit_events(f, s); break;
     case StmtKind::Read: {
       std::string all;
       for (const ExprPtr& e : s.exprs) {
@@ -577,6 +584,47 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
       error(failure.pos, failure.message);
     }
   }
+}
+
+// ON ERROR, RESUME, ERROR, and the event statements: ON TIMER / KEY GOSUB
+// and their switches.
+std::string Emitter::emit_events(Function& f, const Stmt& s) {
+  std::string line_text = std::to_string(s.header.pos.line);
+  auto state = [&]() {
+    switch (static_cast<EventState>(s.variant)) {
+      case EventState::On: return form(Form::EventOn);
+      case EventState::Off: return form(Form::EventOff);
+      case EventState::Stop: return form(Form::EventStop);
+    }
+    return form(Form::EventOn);
+  };
+  switch (s.kind) {
+    case StmtKind::OnError:
+      if (s.name == "0") return checked(s, form(Form::OnErrorNone));
+      return checked(s, form(Form::OnErrorGoto, {entry_function(module_label(s))}));
+    case StmtKind::Resume: {
+      ResumeForm kind = static_cast<ResumeForm>(s.variant);
+      std::string target = kind == ResumeForm::Label ? std::to_string(resume_targets_.at(module_label(s))) : "";
+      if (f.procedure == nullptr) {
+        if (kind == ResumeForm::Next) return form(Form::ResumeNext, {line_text});
+        if (kind == ResumeForm::Label) return form(Form::ResumeLine, {line_text, target});
+        return form(Form::ResumeRetry, {line_text});
+      }
+      if (kind == ResumeForm::Next) return checked(s, form(Form::ResumeNextPlain));
+      if (kind == ResumeForm::Label) return checked(s, form(Form::ResumeLinePlain, {target}));
+      return checked(s, form(Form::ResumeRetryPlain));
+    }
+    case StmtKind::ErrorStatement: return checked(s, form(Form::ErrorStatement, {long_value(f, *s.exprs[0])}));
+    case StmtKind::OnTimer:
+      return checked(s, form(Form::OnTimerGosub, {convert(expression(f, *s.exprs[0]), BasicType::Double, s.exprs[0]->pos),
+                                                  entry_function(module_label(s))}));
+    case StmtKind::OnKey:
+      return checked(s, form(Form::OnKeyGosub, {long_value(f, *s.exprs[0]), entry_function(module_label(s))}));
+    case StmtKind::TimerSwitch: return checked(s, form(Form::TimerSwitch, {state()}));
+    case StmtKind::KeySwitch: return checked(s, form(Form::KeySwitch, {long_value(f, *s.exprs[0]), state()}));
+    default: break;
+  }
+  throw EmitFailure{s.header.pos, "Syntax error"};
 }
 
 // STATIC names: variables of the procedure kept in the arena between calls.

@@ -43,7 +43,8 @@ using Block = std::vector<StmtPtr>;
 enum class StmtKind {
   Label, Assign, Print, Input, LineInput, Cls, Locate, Color, Screen, Randomize,
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
-  End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const, Call, Open, Close, Nothing,
+  End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const,
+  OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -88,14 +89,17 @@ struct DimItem {
 struct Stmt {
   StmtKind kind = StmtKind::Nothing;
   Header header;
-  // Label: the label's text; Exit: FOR, DO, SUB or FUNCTION; Call: the name;
-  // Goto/Gosub: the target; Nothing: what the statement was (DEFINT, ...).
+  // Label: the label's text; Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
+  // name; Goto/Gosub/OnTimer/OnKey: the target; OnError: the handler's label
+  // ("0": none); Resume: the label of RESUME label; Nothing: what the
+  // statement was (DEFINT, ...).
   std::string name;
   bool numbered = false;      // Label: a line number
   bool flag = false;          // Print/Input: no new line at the end; Dim, Redim: SHARED
   bool preserve = false;      // Redim: PRESERVE
   bool dynamic = false;       // Dim: '$DYNAMIC is in effect
-  int variant = 0;            // Do: where its condition is; Open: the mode
+  int variant = 0;            // Do: where its condition is; Open: the mode; Resume: a ResumeForm;
+                              // TimerSwitch/KeySwitch: an EventState
   std::vector<ExprPtr> exprs; // operands in the statement's order; null when omitted
   std::vector<std::string> targets;   // ON ... GOTO / GOSUB labels
   std::vector<SourcePos> target_pos;
@@ -118,6 +122,8 @@ struct Stmt {
 };
 
 enum class DoForm { Forever = 0, WhileFirst, UntilFirst, WhileLast, UntilLast };
+enum class ResumeForm { Retry = 0, Next, Label };
+enum class EventState { On = 0, Off, Stop };
 
 struct Param {
   SourcePos pos;

@@ -54,7 +54,7 @@ TEST_P(TranslatedProgram, WritesWhatTheDialectsRulesGive) {
   fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram, ::testing::Values("expressions", "control_flow", "procedures", "arrays", "data_read", "local_names"));
+INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram, ::testing::Values("expressions", "control_flow", "procedures", "arrays", "data_read", "local_names", "error_trap"));
 
 TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {
   fs::path folder = temp_path("translated-invalid");
