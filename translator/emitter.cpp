@@ -198,7 +198,7 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
         prologue.push_back("BasicString* " + s->cpp + " = " + form(Form::StringParameter, {given}) + ";");
         epilogue.push_back(form(Form::StringParameterEnd, {s->cpp, given}));
       } else {
-        prologue.push_back(std::string(cpp_type(param.type)) + "& " + s->cpp + " = " + given + ";");
+        prologue.push_back("[[maybe_unused]] " + std::string(cpp_type(param.type)) + "& " + s->cpp + " = " + given + ";");
       }
     }
   }

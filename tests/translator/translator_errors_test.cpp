@@ -80,6 +80,7 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"ERASE Q", "1:7: Array not defined\n"},
       {"DIM A(1, 2, 3, 4, 5, 6, 7, 8, 9)", "1:5: Too many dimensions\n"},
       {"REDIM A", "1:8: Expected: (\n"},
+      {"FOR A(1) = 1 TO 2", "1:5: Expected: variable\n"},
       {"DIM A(1)\nOPTION BASE 1", "2:1: Array already dimensioned\n"},
       {"OPTION BASE 2", "1:13: Syntax error\n"},
       {"SUB S (a())\nEND SUB\nDIM b$(1)\nS b$()", "4:3: Parameter type mismatch\n"},
