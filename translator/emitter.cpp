@@ -310,7 +310,7 @@ std::string Emitter::emit() {
   std::vector<std::string> procedure_bodies;
   for (const Procedure& p : program_.procedures) {
     // A STATIC procedure's variables are named as its arena fields will be.
-    std::string prefix = p.all_static ? "v->st_" + mangle(p.name) + "_" : "";
+    std::string prefix = p.all_static ? "v->" + static_field_prefix(p) : "";
     Scope scope(&module_scope_, prefix, p.is_def ? &module_scope_ : nullptr);
     procedure_bodies.push_back(emit_function(p.body, &p, scope));
   }

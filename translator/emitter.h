@@ -86,6 +86,9 @@ class Emitter {
   std::string emit_events(Function& f, const Stmt& s);
   void emit_shared(Function& f, const Stmt& s);
   void keep_in_arena(Symbol& s, const std::string& field);
+  // The start of a STATIC local's field name: the capitals set it apart
+  // from every name the module's variables take (those are lower case).
+  static std::string static_field_prefix(const Procedure& p) { return "Static_" + mangle(p.name) + "_V_"; }
   std::string assignment(Function& f, const Value& target, const Expr& value);
   std::string checked(const Stmt& s, const std::string& code) const;
   std::string condition(Function& f, const Expr& e);
@@ -131,8 +134,8 @@ class Emitter {
   // Fields of the static arena beyond the module's variables: the STATIC
   // locals of procedures.
   struct ArenaField {
-    std::string declaration;  // "int16_t st_count_n_int;"
-    std::string cpp;          // "v->st_count_n_int"
+    std::string declaration;  // "int16_t Static_count_V_n_int;"
+    std::string cpp;          // "v->Static_count_V_n_int"
     bool string = false;
   };
   std::vector<ArenaField> arena_fields_;  // every label of the program: its physical line (RESTORE)

@@ -642,7 +642,7 @@ void Emitter::emit_static(Function& f, const Stmt& s) {
       error(d.pos, message);
       continue;
     }
-    if (symbol->cpp.rfind("v->", 0) != 0) keep_in_arena(*symbol, "st_" + mangle(f.procedure->name) + "_" + symbol->cpp);
+    if (symbol->cpp.rfind("v->", 0) != 0) keep_in_arena(*symbol, static_field_prefix(*f.procedure) + symbol->cpp);
   }
 }
 
