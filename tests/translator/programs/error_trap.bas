@@ -1,7 +1,8 @@
 ' ON ERROR GOTO, RESUME in every form, ERR and ERL, ERROR n; the run-time
 ' errors of arrays, READ and arithmetic trapped; an error inside a SUB
 ' handled by the module's handler; ON TIMER GOSUB with TIMER ON / OFF; the
-' KEY(n) switches.
+' KEY(n) switches with ON KEY GOSUB (the test presses F1 once the screen
+' shows "ready").
 DIM a(5)
 OPEN "result.txt" FOR OUTPUT AS #1
 ON ERROR GOTO handler
@@ -27,7 +28,11 @@ DO WHILE ticks < 3 AND TIMER - start! < 20: LOOP
 TIMER OFF
 PRINT #1, "ticks"; ticks >= 3
 ON KEY(1) GOSUB pressed
-KEY(1) ON: KEY(1) STOP: KEY(1) OFF
+KEY(1) ON: PRINT "ready"
+start! = TIMER
+DO WHILE presses < 1 AND TIMER - start! < 20: LOOP
+KEY(1) STOP: KEY(1) OFF
+PRINT #1, "presses"; presses
 PRINT #1, "done"
 CLOSE
 SYSTEM
@@ -44,6 +49,7 @@ ticks = ticks + 1
 RETURN
 
 pressed:
+presses = presses + 1
 RETURN
 
 SUB Risky
