@@ -248,7 +248,7 @@ StmtPtr Parser::parse_for(SourcePos start) {
   const Token& t = cur();
   if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: variable");
   s->exprs.push_back(parse_name_reference());
-  if (s->exprs[0]->has_arguments) fail(t.pos, "Advanced feature unavailable: arrays");
+  if (s->exprs[0]->has_arguments) fail(t.pos, "Expected: variable");
   expect_symbol("=");
   s->exprs.push_back(parse_expression());
   expect_word("TO");

@@ -64,6 +64,46 @@ void Emitter::collect_labels(const Block& block, Function& f) {
   }
 }
 
+void Emitter::collect_label_lines(const Block& block, bool module) {
+  for (const StmtPtr& s : block) {
+    if (s->kind == StmtKind::Label) {
+      label_lines_.emplace(label_name(s->name), s->header.pos.line);
+      if (module) module_labels_.insert(label_name(s->name));
+    }
+    for (const Block& b : s->blocks) collect_label_lines(b, module);
+    for (const CaseClause& c : s->cases) collect_label_lines(c.body, module);
+  }
+}
+
+void Emitter::collect_entries(const Block& block) {
+  for (const StmtPtr& s : block) {
+    bool entry = (s->kind == StmtKind::OnError && s->name != "0") || s->kind == StmtKind::OnTimer ||
+                 s->kind == StmtKind::OnKey;
+    if (entry) entries_.emplace(label_name(s->name), static_cast<int>(entries_.size()) + 1);
+    if (s->kind == StmtKind::Resume && s->variant == static_cast<int>(ResumeForm::Label)) {
+      resume_targets_.emplace(label_name(s->name), static_cast<int>(resume_targets_.size()) + 1);
+    }
+    for (const Block& b : s->blocks) collect_entries(b);
+    for (const CaseClause& c : s->cases) collect_entries(c.body);
+  }
+}
+
+// The module's label that ON ERROR, ON TIMER, ON KEY or RESUME names.
+std::string Emitter::module_label(const Stmt& s) const {
+  std::string key = label_name(s.name);
+  if (module_labels_.count(key) == 0) throw EmitFailure{s.target_pos[0], "Label not defined"};
+  return key;
+}
+
+std::string Emitter::data_table() const {
+  std::string items;
+  for (const DataEntry& d : program_.data) {
+    items += (items.empty() ? "" : ", ") + form(Form::DataItem, {std::to_string(d.line), c_string_bytes(d.text),
+                                                                  std::to_string(d.text.size()), d.quoted ? "1" : "0"});
+  }
+  return form(Form::DataTable, {items}) + " " + form(Form::DataTableSet, {std::to_string(program_.data.size())});
+}
+
 void Emitter::check_labels(const Block& block, Function& f) {
   for (const StmtPtr& s : block) {
     std::vector<std::string> targets = s->targets;
@@ -94,19 +134,27 @@ void Emitter::check_declarations() {
     const Procedure& p = *it->second;
     bool same = p.is_function == d.is_function && p.params.size() == d.params.size() &&
                 (!p.is_function || p.type == d.type);
-    for (size_t i = 0; same && i < p.params.size(); ++i) same = p.params[i].type == d.params[i].type;
+    for (size_t i = 0; same && i < p.params.size(); ++i) {
+      same = p.params[i].type == d.params[i].type && p.params[i].array == d.params[i].array;
+    }
     if (!same) error(d.header.pos, "Parameter type mismatch");
   }
 }
 
 std::string Emitter::procedure_signature(const Procedure& p) const {
-  std::string out = p.is_function ? std::string(cpp_type(p.type)) + " fn_" : std::string("void sub_");
+  std::string out = p.is_function ? std::string(cpp_type(p.type)) + (p.is_def ? " def_" : " fn_") : std::string("void sub_");
   out += mangle(p.name) + "(";
   for (size_t i = 0; i < p.params.size(); ++i) {
     const Param& param = p.params[i];
     if (i > 0) out += ", ";
+    if (param.array) {
+      out += form(Form::ArrayRecord) + "* " + module_scope_.cpp_name(param.name, param.type).substr(3) + "_array";
+      continue;
+    }
     std::string name = mangle(param.name) + "_" + (param.type == BasicType::String ? "given" : "ref");
-    out += param.type == BasicType::String ? "BasicString* " + name : std::string(cpp_type(param.type)) + "& " + name;
+    // DEF FN takes its numbers by value; a SUB or FUNCTION by reference.
+    out += param.type == BasicType::String ? "BasicString* " + name
+                                           : std::string(cpp_type(param.type)) + (p.is_def ? " " : "& ") + name;
   }
   return out + ")";
 }
@@ -117,11 +165,28 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   f.scope = &scope;
   collect_labels(body, f);
   check_labels(body, f);
+  if (procedure == nullptr) {
+    for (const auto& entry : entries_) {
+      if (f.labels_defined.count(entry.first) != 0) f.labels_used.insert(entry.first);
+    }
+    for (const auto& target : resume_targets_) {
+      if (f.labels_defined.count(target.first) != 0) f.labels_used.insert(target.first);
+    }
+  }
   std::vector<std::string> prologue;
   std::vector<std::string> epilogue;
   if (procedure != nullptr) {
     for (const Param& param : procedure->params) {
       std::string message;
+      if (param.array) {
+        Symbol* a = scope.declare_array(param.name, param.type, param.has_as, message);
+        if (a == nullptr) {
+          error(param.pos, message);
+        } else {
+          a->parameter = true;
+        }
+        continue;
+      }
       Symbol* s = scope.declare(param.name, param.type, param.has_as, message);
       if (s == nullptr) {
         error(param.pos, message);
@@ -133,7 +198,7 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
         prologue.push_back("BasicString* " + s->cpp + " = " + form(Form::StringParameter, {given}) + ";");
         epilogue.push_back(form(Form::StringParameterEnd, {s->cpp, given}));
       } else {
-        prologue.push_back(std::string(cpp_type(param.type)) + "& " + s->cpp + " = " + given + ";");
+        prologue.push_back("[[maybe_unused]] " + std::string(cpp_type(param.type)) + "& " + s->cpp + " = " + given + ";");
       }
     }
   }
@@ -144,10 +209,6 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   }
   std::string out;
   auto put = [&](const std::string& text) { out += "  " + text + "\n"; };
-  if (procedure == nullptr) {
-    put(form(Form::Prologue));
-    put("variables_init();");
-  }
   put(form(Form::StatementMark));
   for (const std::string& p : prologue) put(p);
   if (procedure != nullptr && procedure->is_function) {
@@ -155,9 +216,20 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
         (procedure->type == BasicType::String ? form(Form::StringNew) : "0") + ";");
   }
   if (procedure != nullptr) {
-    for (const Symbol* s : scope.variables()) {
-      if (s->parameter) continue;
-      if (s->type == BasicType::String) {
+    for (Symbol* s : scope.variables()) {
+      if (s->parameter || s->in_arena) continue;
+      if (procedure->all_static) {
+        if (s->array) {
+          error(procedure->header.pos, "Advanced feature unavailable: arrays in a STATIC procedure");
+          continue;
+        }
+        keep_in_arena(*s, s->cpp.substr(3));
+        continue;
+      }
+      if (s->array) {
+        put(form(Form::ArrayRecord) + " " + s->cpp + "{};");
+        epilogue.push_back(form(Form::ArrayFree, {s->array_pointer()}));
+      } else if (s->type == BasicType::String) {
         put("BasicString* " + s->cpp + " = " + form(Form::StringNew) + ";");
         epilogue.push_back(form(Form::StringFree, {s->cpp}));
       } else {
@@ -168,8 +240,36 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   for (const std::string& h : f.hidden_declarations) put(h);
   if (f.has_return) put("int32_t return_point = 0;");
   if (f.on_index) put("int32_t on_index = 0;");
+  if (procedure == nullptr) {
+    // Entered at 0: the static arrays are sized and, when RESUME names a
+    // line, the resume targets armed. Entered for a handler or a routine:
+    // on at its label.
+    put("if (entry == 0) {");
+    for (const std::string& start : f.start_statements) put("  " + start);
+    if (!resume_targets_.empty()) {
+      put("  " + form(Form::ResumeTargets));
+      put("    case 0: break;");
+      for (const auto& target : resume_targets_) {
+        if (f.labels_used.count(target.first) == 0) continue;
+        put("    case " + std::to_string(target.second) + ": goto " + target.first + ";");
+      }
+      put("    default: break;");
+      put("  }");
+    }
+    put("}");
+    put("switch (entry) {");
+    for (const auto& entry : entries_) {
+      if (f.labels_used.count(entry.first) == 0) continue;
+      put("  case " + std::to_string(entry.second) + ": goto " + entry.first + ";");
+    }
+    put("  default: break;");
+    put("}");
+  } else {
+    for (const std::string& start : f.start_statements) put(start);
+  }
   // RETURN goes back to the point after any GOSUB of this function.
   std::string returns = "switch (return_point) {";
+  if (procedure == nullptr) returns += " case " + form(Form::ReturnToEvent) + ": return;";
   for (int i = 1; i <= f.gosubs; ++i) returns += " case " + std::to_string(i) + ": goto return_point_" + std::to_string(i) + ";";
   returns += " default: break; }";
   std::string text = f.text;
@@ -191,12 +291,27 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
   return out;
 }
 
+// A STATIC local: a field of the arena, named for its procedure, that
+// keeps its value from one call to the next.
+void Emitter::keep_in_arena(Symbol& s, const std::string& field) {
+  s.in_arena = true;
+  s.cpp = "v->" + field;
+  std::string type = cpp_type(s.type);
+  arena_fields_.push_back({type + " " + field + ";", s.cpp, s.type == BasicType::String});
+}
+
 std::string Emitter::emit() {
   check_declarations();
+  collect_label_lines(program_.main, true);
+  for (const Procedure& p : program_.procedures) collect_label_lines(p.body, false);
+  collect_entries(program_.main);
+  for (const Procedure& p : program_.procedures) collect_entries(p.body);
   std::string main_body = emit_function(program_.main, nullptr, module_scope_);
   std::vector<std::string> procedure_bodies;
   for (const Procedure& p : program_.procedures) {
-    Scope scope(&module_scope_, "");
+    // A STATIC procedure's variables are named as its arena fields will be.
+    std::string prefix = p.all_static ? "v->" + static_field_prefix(p) : "";
+    Scope scope(&module_scope_, prefix, p.is_def ? &module_scope_ : nullptr);
     procedure_bodies.push_back(emit_function(p.body, &p, scope));
   }
   if (diagnostics_.any()) return {};
@@ -207,26 +322,39 @@ std::string Emitter::emit() {
   out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nusing namespace basicrt;\n\nnamespace {\n\n";
   out += program_helpers();
   out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
-  std::vector<const Symbol*> variables = module_scope_.variables();
+  std::vector<Symbol*> variables = module_scope_.variables();
   for (const Symbol* s : variables) {
-    out += "  " + std::string(cpp_type(s->type)) + " " + s->cpp.substr(3) + ";  // " + s->name + suffix_of(s->type) +
+    std::string type = s->array ? form(Form::ArrayRecord) : std::string(cpp_type(s->type));
+    out += "  " + type + " " + s->cpp.substr(3) + ";  // " + s->name + suffix_of(s->type) + (s->array ? "()" : "") +
            "\n";
   }
+  for (const ArenaField& field : arena_fields_) out += "  " + field.declaration + "  // STATIC\n";
   out += "};\nVariables* v = nullptr;\n\nvoid variables_init() {\n  if (v != nullptr) return;\n";
   out += "  v = static_cast<Variables*>(" + form(Form::ArenaAllocate, {"sizeof(Variables)"}) + ");\n";
   out += "  std::memset(static_cast<void*>(v), 0, sizeof *v);\n";
   for (const Symbol* s : variables) {
-    if (s->type == BasicType::String) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
+    if (s->type == BasicType::String && !s->array) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
+  }
+  for (const ArenaField& field : arena_fields_) {
+    if (field.string) out += "  " + field.cpp + " = " + form(Form::StringNew) + ";\n";
   }
   out += "}\n\n";
   for (const Procedure& p : program_.procedures) out += "[[maybe_unused]] " + procedure_signature(p) + ";\n";
-  if (!program_.procedures.empty()) out += "\n";
+  out += "void module_code(int32_t entry);\n";
+  for (const auto& entry : entries_) {
+    out += "[[maybe_unused]] " + form(Form::ModuleEntry, {entry_function(entry.first), std::to_string(entry.second)}) +
+           "\n";
+  }
+  out += "\n";
   for (size_t i = 0; i < program_.procedures.size(); ++i) {
     const Procedure& p = program_.procedures[i];
     out += comment_text(p.header) + "\n";
     out += procedure_signature(p) + " {\n" + procedure_bodies[i] + "}\n\n";
   }
-  out += "void program() {\n" + main_body + "}\n\n}  // namespace\n\n";
+  out += "void module_code(int32_t entry) {\n" + main_body + "}\n\n";
+  out += "void program() {\n  " + form(Form::Prologue) + "\n  variables_init();\n";
+  if (!program_.data.empty()) out += "  " + data_table() + "\n";
+  out += "  " + form(Form::ModuleCode, {"0"}) + ";\n}\n\n}  // namespace\n\n";
   out += form(Form::MainFunction) + "\n";
   return out;
 }

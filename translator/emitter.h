@@ -45,6 +45,8 @@ class Emitter {
     std::vector<std::string> hidden_strings;
     bool on_index = false;
     std::vector<Loop> loops;
+    // Statements run as the function starts: static and implicit arrays sized.
+    std::vector<std::string> start_statements;
     std::string text;
     int indent = 1;
   };
@@ -53,6 +55,11 @@ class Emitter {
   std::string emit_function(const Block& body, const Procedure* procedure, Scope& scope);
   std::string procedure_signature(const Procedure& p) const;
   void collect_labels(const Block& block, Function& f);
+  void collect_label_lines(const Block& block, bool module);
+  void collect_entries(const Block& block);
+  std::string entry_function(const std::string& label_key) const { return "entry_" + label_key; }
+  std::string module_label(const Stmt& s) const;
+  std::string data_table() const;
   void check_labels(const Block& block, Function& f);
   void check_declarations();
   std::string label_name(const std::string& label) const;
@@ -72,7 +79,16 @@ class Emitter {
   void emit_print_using(Function& f, const Stmt& s);
   void emit_input(Function& f, const Stmt& s);
   void emit_dim(Function& f, const Stmt& s);
+  void emit_array_dim(Function& f, const Stmt& s, const DimItem& d, BasicType type);
+  void emit_redim(Function& f, const Stmt& s);
   void emit_const(Function& f, const Stmt& s);
+  void emit_static(Function& f, const Stmt& s);
+  std::string emit_events(Function& f, const Stmt& s);
+  void emit_shared(Function& f, const Stmt& s);
+  void keep_in_arena(Symbol& s, const std::string& field);
+  // The start of a STATIC local's field name: the capitals set it apart
+  // from every name the module's variables take (those are lower case).
+  static std::string static_field_prefix(const Procedure& p) { return "Static_" + mangle(p.name) + "_V_"; }
   std::string assignment(Function& f, const Value& target, const Expr& value);
   std::string checked(const Stmt& s, const std::string& code) const;
   std::string condition(Function& f, const Expr& e);
@@ -85,6 +101,14 @@ class Emitter {
   Value variable(Function& f, const Expr& e, bool assigned);
   Value call_procedure(Function& f, const Procedure& p, const std::vector<ExprPtr>& args, SourcePos pos);
   Value builtin(Function& f, const Expr& e);
+  // Arrays: the array a name stands for (an implicit one is made when
+  // `implicit` and none exists), an element, LBOUND and UBOUND.
+  Symbol* array_symbol(Function& f, const Expr& e, size_t dimensions, bool implicit);
+  Value array_element(Function& f, const Expr& e);
+  Value array_bound(Function& f, const Expr& e);
+  std::string element_kind(BasicType type) const;
+  // A place that can be assigned: a variable or an array element.
+  Value target(Function& f, const Expr& e);
   Value unary(Function& f, const Expr& e);
   Value binary(Function& f, const Expr& e);
   Value literal_number(long double number, BasicType type, SourcePos pos);
@@ -101,7 +125,25 @@ class Emitter {
   Diagnostics& diagnostics_;
   Scope module_scope_;
   std::map<std::string, const Procedure*> procedures_;
+  std::map<std::string, int> label_lines_;  // every label of the program: its physical line (RESTORE)
+  std::set<std::string> module_labels_;     // the labels of the module's code
+  // Labels where the module's code is entered for an error handler or an
+  // event routine, and the labels that RESUME names: each with its number.
+  std::map<std::string, int> entries_;
+  std::map<std::string, int> resume_targets_;
+  // Fields of the static arena beyond the module's variables: the STATIC
+  // locals of procedures.
+  struct ArenaField {
+    std::string declaration;  // "int16_t Static_count_V_n_int;"
+    std::string cpp;          // "v->Static_count_V_n_int"
+    bool string = false;
+  };
+  std::vector<ArenaField> arena_fields_;  // every label of the program: its physical line (RESTORE)
 };
+
+// Bytes as the inside of a C++ string literal (octal escapes for all but
+// plain printable ASCII).
+std::string c_string_bytes(const std::string& bytes);
 
 // Thrown inside an expression or a statement that cannot be written; the
 // emitter reports it and goes on with the next statement.

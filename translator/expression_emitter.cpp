@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include "emitter.h"
+#include "parser.h"
 #include "statement_forms.h"
 
 namespace translator {
@@ -53,7 +54,7 @@ Emitter::Value Emitter::literal_number(long double number, BasicType type, Sourc
   return {code, type, nullptr};
 }
 
-Emitter::Value Emitter::literal_string(const std::string& bytes) const {
+std::string c_string_bytes(const std::string& bytes) {
   std::string escaped;
   for (char c : bytes) {
     unsigned char b = static_cast<unsigned char>(c);
@@ -65,7 +66,11 @@ Emitter::Value Emitter::literal_string(const std::string& bytes) const {
       escaped += octal;
     }
   }
-  return {form(Form::StringLiteral, {escaped, std::to_string(bytes.size())}), BasicType::String, nullptr};
+  return escaped;
+}
+
+Emitter::Value Emitter::literal_string(const std::string& bytes) const {
+  return {form(Form::StringLiteral, {c_string_bytes(bytes), std::to_string(bytes.size())}), BasicType::String, nullptr};
 }
 
 std::string Emitter::convert(const Value& v, BasicType to, SourcePos pos) {
@@ -116,11 +121,82 @@ Emitter::Value Emitter::name_value(Function& f, const Expr& e) {
     return call_procedure(f, *p->second, e.args, e.pos);
   }
   std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
+  if (full == "LBOUND" || full == "UBOUND") return array_bound(f, e);
   if (is_builtin_name(full)) return builtin(f, e);
   if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
-  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Advanced feature unavailable: DEF FN"};
-  if (e.has_arguments) throw EmitFailure{e.pos, "Advanced feature unavailable: arrays"};
+  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
+  if (e.has_arguments) return array_element(f, e);
   return variable(f, e, false);
+}
+
+Emitter::Value Emitter::target(Function& f, const Expr& e) {
+  if (!e.has_arguments) return variable(f, e, true);
+  std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
+  if (procedures_.count(e.text) != 0 || is_builtin_name(full) || full == "LBOUND" || full == "UBOUND") {
+    throw EmitFailure{e.pos, "Duplicate definition"};
+  }
+  if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
+  return array_element(f, e);
+}
+
+std::string Emitter::element_kind(BasicType type) const {
+  return type == BasicType::String ? form(Form::ArrayStrings) : form(Form::ArrayNumbers, {cpp_type(type)});
+}
+
+Symbol* Emitter::array_symbol(Function& f, const Expr& e, size_t dimensions, bool implicit) {
+  std::string message;
+  Symbol* s = f.scope->find_array(e.text, e.suffix, e.default_type, message);
+  if (s == nullptr && !message.empty()) throw EmitFailure{e.pos, message};
+  if (s == nullptr) {
+    if (!implicit) throw EmitFailure{e.pos, "Array not defined"};
+    if (dimensions > Parser::MAX_DIMENSIONS) throw EmitFailure{e.pos, "Too many dimensions"};
+    // Used before any DIM: each dimension from OPTION BASE to 10, sized as
+    // the function starts.
+    BasicType type = e.suffix != 0 ? *type_of_suffix(e.suffix) : e.default_type;
+    s = f.scope->declare_array(e.text, type, false, message);
+    if (s == nullptr) throw EmitFailure{e.pos, message};
+    s->dimensions = dimensions;
+    std::string bounds;
+    for (size_t i = 0; i < dimensions; ++i) {
+      bounds += (i > 0 ? ", " : "") + std::to_string(program_.option_base) + ", 10";
+    }
+    f.start_statements.push_back(form(
+        Form::Statement, {std::to_string(e.pos.line),
+                          form(Form::ArrayDim, {s->array_pointer(), element_kind(type), "false", bounds})}));
+  }
+  if (dimensions != 0 && s->dimensions != 0 && dimensions != s->dimensions) {
+    throw EmitFailure{e.pos, "Wrong number of dimensions"};
+  }
+  return s;
+}
+
+Emitter::Value Emitter::array_element(Function& f, const Expr& e) {
+  if (e.args.empty()) throw EmitFailure{e.pos, "Syntax error"};
+  Symbol* a = array_symbol(f, e, e.args.size(), true);
+  std::vector<std::string> subscripts;
+  for (const ExprPtr& arg : e.args) subscripts.push_back(long_value(f, *arg));
+  std::string element = cpp_type(a->type);
+  std::string code;
+  if (subscripts.size() == 1) {
+    code = form(Form::ArrayElement1, {element, a->array_pointer(), subscripts[0]});
+  } else if (subscripts.size() == 2) {
+    code = form(Form::ArrayElement2, {element, a->array_pointer(), subscripts[0], subscripts[1]});
+  } else {
+    std::string list;
+    for (const std::string& i : subscripts) list += (list.empty() ? "" : ", ") + wide(i);
+    code = form(Form::ArrayElementN, {element, a->array_pointer(), list});
+  }
+  return {code, a->type, nullptr};
+}
+
+Emitter::Value Emitter::array_bound(Function& f, const Expr& e) {
+  if (e.args.empty() || e.args.size() > 2) throw EmitFailure{e.pos, "Argument-count mismatch"};
+  const Expr& name = *e.args[0];
+  if (name.kind != ExprKind::Name || name.has_arguments) throw EmitFailure{name.pos, "Type mismatch"};
+  Symbol* a = array_symbol(f, name, 0, false);
+  std::string dimension = e.args.size() == 2 ? long_value(f, *e.args[1]) : "1";
+  Form bound = e.text == "LBOUND" ? Form::ArrayLbound : Form::ArrayUbound;
+  return {form(Form::CheckLong, {form(bound, {a->array_pointer(), dimension})}), BasicType::Long, nullptr};
 }
 
 Emitter::Value Emitter::variable(Function& f, const Expr& e, bool assigned) {
@@ -131,7 +207,7 @@ Emitter::Value Emitter::variable(Function& f, const Expr& e, bool assigned) {
   if (procedures_.count(e.text) != 0 || is_builtin_name(e.text + (e.suffix ? std::string(1, e.suffix) : ""))) {
     throw EmitFailure{e.pos, "Duplicate definition"};
   }
-  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Advanced feature unavailable: DEF FN"};
+  if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
   std::string message;
   Symbol* s = f.scope->resolve(e.text, e.suffix, e.default_type, message);
   if (s == nullptr) throw EmitFailure{e.pos, message};
@@ -150,7 +226,30 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     const Expr& a = *args[i];
     BasicType type = p.params[i].type;
     std::string code;
-    bool reference = a.kind == ExprKind::Name && !a.has_arguments && procedures_.count(a.text) == 0 &&
+    if (p.params[i].array) {
+      // A whole array, written NAME(): its record by reference.
+      if (a.kind != ExprKind::Name || !a.has_arguments || !a.args.empty()) {
+        throw EmitFailure{a.pos, "Parameter type mismatch"};
+      }
+      Symbol* s = array_symbol(f, a, 0, false);
+      if (s->type != type) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      list += (i > 0 ? ", " : "") + s->array_pointer();
+      continue;
+    }
+    if (a.kind == ExprKind::Name && a.has_arguments && a.args.empty()) throw EmitFailure{a.pos, "Parameter type mismatch"};
+    bool element = !p.is_def && a.kind == ExprKind::Name && a.has_arguments && procedures_.count(a.text) == 0 &&
+                   !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
+                   !is_unavailable_function(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
+                   a.text != "LBOUND" && a.text != "UBOUND" && a.text.rfind("FN", 0) != 0;
+    if (element) {
+      // An array element goes by reference, as a variable does.
+      Value v = array_element(f, a);
+      if (v.type != type) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      list += (i > 0 ? ", " : "") + v.code;
+      continue;
+    }
+    // DEF FN takes every argument by value.
+    bool reference = !p.is_def && a.kind == ExprKind::Name && !a.has_arguments && procedures_.count(a.text) == 0 &&
                      !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
                      a.text.rfind("FN", 0) != 0;
     if (reference) {
@@ -170,7 +269,7 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     }
     list += (i > 0 ? ", " : "") + code;
   }
-  std::string name = (p.is_function ? "fn_" : "sub_") + mangle(p.name);
+  std::string name = (p.is_def ? "def_" : p.is_function ? "fn_" : "sub_") + mangle(p.name);
   return {name + "(" + list + ")", p.is_function ? p.type : BasicType::Integer, nullptr};
 }
 

@@ -1,41 +1,57 @@
 // The parser's expressions, by the dialect's precedence from the loosest:
 // IMP, EQV, XOR, OR, AND, NOT, comparisons, + -, MOD, \, * /, unary minus, ^.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include "parse_failure.h"
 #include "parser.h"
 
 namespace translator {
 
-namespace {
-
-struct BinaryLevel {
-  std::vector<std::pair<const char*, Op>> operators;
+// One level of precedence: binary operators (left to right), or prefix
+// operators that apply to an operand of the same level (NOT, unary minus).
+// A prefix operator without an Op (unary plus) leaves its operand as it is.
+struct PrecedenceLevel {
+  enum Kind { Binary, Prefix } kind;
   bool words;  // operators are keywords (IMP, MOD, ...) rather than symbols
+  std::vector<std::pair<const char*, std::optional<Op>>> operators;
 };
 
-// From the loosest to the tightest; after the last come NOT and the rest.
-const std::vector<BinaryLevel>& binary_levels() {
-  static const std::vector<BinaryLevel> levels = {
-      {{{"IMP", Op::Imp}}, true},
-      {{{"EQV", Op::Eqv}}, true},
-      {{{"XOR", Op::Xor}}, true},
-      {{{"OR", Op::Or}}, true},
-      {{{"AND", Op::And}}, true},
+namespace {
+
+using Level = PrecedenceLevel;
+
+// From the loosest to the tightest; after the last comes ^ over primaries.
+const std::vector<Level>& levels() {
+  static const std::vector<Level> table = {
+      {Level::Binary, true, {{"IMP", Op::Imp}}},
+      {Level::Binary, true, {{"EQV", Op::Eqv}}},
+      {Level::Binary, true, {{"XOR", Op::Xor}}},
+      {Level::Binary, true, {{"OR", Op::Or}}},
+      {Level::Binary, true, {{"AND", Op::And}}},
+      {Level::Prefix, true, {{"NOT", Op::Not}}},
+      {Level::Binary,
+       false,
+       {{"=", Op::Equal}, {"<>", Op::NotEqual}, {"<", Op::Less}, {">", Op::Greater}, {"<=", Op::LessEqual},
+        {">=", Op::GreaterEqual}}},
+      {Level::Binary, false, {{"+", Op::Add}, {"-", Op::Subtract}}},
+      {Level::Binary, true, {{"MOD", Op::Mod}}},
+      {Level::Binary, false, {{"\\", Op::IntDivide}}},
+      {Level::Binary, false, {{"*", Op::Multiply}, {"/", Op::Divide}}},
+      {Level::Prefix, false, {{"-", Op::Negate}, {"+", std::nullopt}}},
   };
-  return levels;
+  return table;
 }
 
-const std::vector<BinaryLevel>& inner_levels() {
-  static const std::vector<BinaryLevel> levels = {
-      {{{"=", Op::Equal}, {"<>", Op::NotEqual}, {"<", Op::Less}, {">", Op::Greater}, {"<=", Op::LessEqual},
-        {">=", Op::GreaterEqual}},
-       false},
-      {{{"+", Op::Add}, {"-", Op::Subtract}}, false},
-      {{{"MOD", Op::Mod}}, true},
-      {{{"\\", Op::IntDivide}}, false},
-      {{{"*", Op::Multiply}, {"/", Op::Divide}}, false},
-  };
-  return levels;
+// The level that signs before an exponent belong to (2 ^ -1).
+const Level& sign_level() { return levels().back(); }
+
+// The operator of `level` at token t, if t is one.
+const std::pair<const char*, std::optional<Op>>* operator_at(const Level& level, const Token& t) {
+  for (const auto& entry : level.operators) {
+    if (level.words ? t.is_word(entry.first) : t.is_symbol(entry.first)) return &entry;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -75,54 +91,33 @@ ExprPtr Parser::parse_expression() {
   return e;
 }
 
-// Levels 0 to 4 are the logical operators; level 5 is NOT; 6 and on the
-// comparisons and arithmetic.
-ExprPtr Parser::parse_binary_level(int level) {
-  const auto& outer = binary_levels();
-  const auto& inner = inner_levels();
-  int outer_count = static_cast<int>(outer.size());
-  if (level == outer_count) return parse_not();
-  if (level > outer_count + static_cast<int>(inner.size())) return parse_negation();
-  const BinaryLevel& here = level < outer_count ? outer[static_cast<size_t>(level)]
-                                                : inner[static_cast<size_t>(level - outer_count - 1)];
+ExprPtr Parser::parse_binary_level(size_t level) {
+  if (level == levels().size()) return parse_power();
+  const Level& here = levels()[level];
+  if (here.kind == Level::Prefix) {
+    return parse_prefixed(here, [this, level] { return parse_binary_level(level); },
+                          [this, level] { return parse_binary_level(level + 1); });
+  }
   ExprPtr left = parse_binary_level(level + 1);
-  for (;;) {
-    const Token& t = cur();
-    const std::pair<const char*, Op>* found = nullptr;
-    for (const auto& entry : here.operators) {
-      if (here.words ? t.is_word(entry.first) : t.is_symbol(entry.first)) found = &entry;
-    }
-    if (found == nullptr) return left;
-    SourcePos pos = t.pos;
+  while (const auto* found = operator_at(here, cur())) {
+    SourcePos pos = cur().pos;
     advance();
     ExprPtr right = parse_binary_level(level + 1);
-    left = make_binary(found->second, pos, std::move(left), std::move(right));
+    left = make_binary(*found->second, pos, std::move(left), std::move(right));
   }
+  return left;
 }
 
-ExprPtr Parser::parse_not() {
-  if (cur().is_word("NOT")) {
-    SourcePos pos = cur().pos;
-    advance();
-    enter_expression();
-    ExprPtr operand = parse_not();
-    --expression_depth_;
-    return make_unary(Op::Not, pos, std::move(operand));
-  }
-  return parse_binary_level(static_cast<int>(binary_levels().size()) + 1);
-}
-
-ExprPtr Parser::parse_negation() {
-  if (cur().is_symbol("-") || cur().is_symbol("+")) {
-    bool minus = cur().is_symbol("-");
-    SourcePos pos = cur().pos;
-    advance();
-    enter_expression();
-    ExprPtr operand = parse_negation();
-    --expression_depth_;
-    return minus ? make_unary(Op::Negate, pos, std::move(operand)) : std::move(operand);
-  }
-  return parse_power();
+ExprPtr Parser::parse_prefixed(const PrecedenceLevel& level, const std::function<ExprPtr()>& operand,
+                               const std::function<ExprPtr()>& otherwise) {
+  const auto* found = operator_at(level, cur());
+  if (found == nullptr) return otherwise();
+  SourcePos pos = cur().pos;
+  advance();
+  enter_expression();
+  ExprPtr inner = operand();
+  --expression_depth_;
+  return found->second ? make_unary(*found->second, pos, std::move(inner)) : std::move(inner);
 }
 
 ExprPtr Parser::parse_power() {
@@ -136,16 +131,7 @@ ExprPtr Parser::parse_power() {
 }
 
 ExprPtr Parser::parse_power_operand() {
-  if (cur().is_symbol("-") || cur().is_symbol("+")) {
-    bool minus = cur().is_symbol("-");
-    SourcePos pos = cur().pos;
-    advance();
-    enter_expression();
-    ExprPtr operand = parse_power_operand();
-    --expression_depth_;
-    return minus ? make_unary(Op::Negate, pos, std::move(operand)) : std::move(operand);
-  }
-  return parse_primary();
+  return parse_prefixed(sign_level(), [this] { return parse_power_operand(); }, [this] { return parse_primary(); });
 }
 
 ExprPtr Parser::parse_primary() {

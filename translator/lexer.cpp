@@ -67,11 +67,13 @@ size_t read_decimal(std::string_view text, size_t i, Token& token) {
 std::vector<Token> Lexer::line_tokens(int n) const {
   std::vector<Token> tokens;
   std::string_view text = source_.line(n);
-  auto end_token = [&](size_t at) {
+  // at: where the tokens end; comment: where the comment's text starts, if any.
+  auto end_token = [&](size_t at, size_t comment = std::string_view::npos) {
     Token t;
     t.kind = TokenKind::EndOfLine;
     t.pos = {n, static_cast<int>(at + 1)};
     t.end_column = at + 1;
+    if (comment != std::string_view::npos && comment <= text.size()) t.text = std::string(text.substr(comment));
     tokens.push_back(t);
     return tokens;
   };
@@ -88,7 +90,7 @@ std::vector<Token> Lexer::line_tokens(int n) const {
     }
     Token t;
     t.pos = {n, static_cast<int>(i + 1)};
-    if (c == '\'') return end_token(i);
+    if (c == '\'') return end_token(i, i + 1);
     if (c == '"') {
       size_t close = text.find('"', i + 1);
       size_t stop = close == std::string_view::npos ? text.size() : close;
@@ -140,7 +142,30 @@ std::vector<Token> Lexer::line_tokens(int n) const {
       }
       if (j < text.size() && is_suffix(static_cast<unsigned char>(text[j]))) t.suffix = text[j++];
       i = j;
-      if (t.text == "REM" && t.suffix == 0) return end_token(t.pos.column - 1);
+      if (t.text == "REM" && t.suffix == 0) return end_token(t.pos.column - 1, j);
+      bool statement_start = tokens.empty() || tokens.back().is_symbol(":") || tokens.back().is_word("THEN") ||
+                             tokens.back().is_word("ELSE") ||
+                             (tokens.size() == 1 && tokens[0].kind == TokenKind::Number);
+      if (t.text == "DATA" && t.suffix == 0 && statement_start) {
+        // The items are taken as written: only quotes and the ':' that ends
+        // the statement count.
+        t.end_column = i + 1;
+        tokens.push_back(std::move(t));
+        size_t stop = i;
+        bool quoted = false;
+        while (stop < text.size() && (quoted || text[stop] != ':')) {
+          if (text[stop] == '"') quoted = !quoted;
+          ++stop;
+        }
+        Token items;
+        items.kind = TokenKind::Data;
+        items.pos = {n, static_cast<int>(i + 1)};
+        items.text = std::string(text.substr(i, stop - i));
+        items.end_column = stop + 1;
+        tokens.push_back(std::move(items));
+        i = stop;
+        continue;
+      }
     } else {
       static const char* const pairs[] = {"<=", ">=", "<>", "=<", "=>", "><"};
       t.kind = TokenKind::Symbol;

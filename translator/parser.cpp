@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <cctype>
 #include <set>
 #include "parse_failure.h"
 
@@ -11,11 +12,11 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "DATA", "READ", "RESTORE", "REDIM", "ERASE", "TYPE", "STATIC", "COMMON", "SHARED", "DEF",
-      "ERROR", "RESUME", "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
+      "TYPE", "COMMON",
+      "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
       "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
-      "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY", "TIMER",
-      "OPTION", "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
+      "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY",
+      "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "MID", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
   return words;
@@ -29,7 +30,7 @@ const std::set<std::string>& reserved_words() {
       "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
-      "ACCESS", "LEN"};
+      "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME"};
   return words;
 }
 
@@ -65,6 +66,7 @@ bool Parser::load_line(Block& labels) {
   tokens_ = lexer_.line_tokens(line_);
   position_ = 0;
   have_line_ = true;
+  read_metacommand(tokens_.back().text);
   const Token& first = cur();
   auto label = [&](std::string text, bool numbered, size_t skip) {
     auto s = std::make_unique<Stmt>();
@@ -87,6 +89,19 @@ bool Parser::load_line(Block& labels) {
     label(first.text, false, 2);
   }
   return true;
+}
+
+// '$STATIC and '$DYNAMIC in a comment: whether the arrays that DIM sizes
+// from here on with constant bounds are static or dynamic.
+void Parser::read_metacommand(const std::string& comment) {
+  size_t at = comment.find_first_not_of(" \t");
+  if (at == std::string::npos || comment[at] != '$') return;
+  std::string word;
+  for (size_t i = at + 1; i < comment.size() && std::isalpha(static_cast<unsigned char>(comment[i])); ++i) {
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(comment[i])));
+  }
+  if (word == "DYNAMIC") dynamic_arrays_ = true;
+  if (word == "STATIC") dynamic_arrays_ = false;
 }
 
 bool Parser::seek_statement(Block& labels) {
@@ -174,6 +189,7 @@ Parser::Closer Parser::peek_closer() const {
     if (n.is_word("SELECT")) return Closer::EndSelect;
     if (n.is_word("SUB")) return Closer::EndSub;
     if (n.is_word("FUNCTION")) return Closer::EndFunction;
+    if (n.is_word("DEF")) return Closer::EndDef;
   }
   return Closer::None;
 }
@@ -183,6 +199,7 @@ bool Parser::accepts(Construct construct, Closer closer) const {
     case Construct::Module: return closer == Closer::Procedure;
     case Construct::Sub: return closer == Closer::EndSub || closer == Closer::Procedure;
     case Construct::Function: return closer == Closer::EndFunction || closer == Closer::Procedure;
+    case Construct::Def: return closer == Closer::EndDef;
     case Construct::If: return closer == Closer::Else || closer == Closer::ElseIf || closer == Closer::EndIf;
     case Construct::For: return closer == Closer::Next;
     case Construct::Do: return closer == Closer::Loop;
@@ -208,7 +225,7 @@ void Parser::report_stray(Closer closer) {
   static const char* const messages[] = {
       "",  "NEXT without FOR", "WEND without WHILE", "LOOP without DO", "ELSE without IF",
       "ELSEIF without IF", "END IF without block IF", "CASE without SELECT", "END SELECT without SELECT",
-      "END SUB without SUB", "END FUNCTION without FUNCTION", ""};
+      "END SUB without SUB", "END FUNCTION without FUNCTION", "END DEF without DEF", ""};
   SourcePos pos = pending_next_.empty() ? cur().pos : pending_next_.front().pos;
   diagnostics_.error(pos, messages[static_cast<int>(closer)]);
   if (!pending_next_.empty()) {
@@ -298,7 +315,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (first.kind != TokenKind::Word) fail(first.pos, "Syntax error");
   const std::string& w = first.text;
-  if (first.suffix == 0 && unavailable_statements().count(w) != 0) {
+  if (first.suffix == 0 && unavailable_statements().count(w) != 0 && !(w == "KEY" && peek(1).is_symbol("("))) {
     fail(first.pos, "Advanced feature unavailable: " + w);
   }
   if (first.suffix == '$' && (w == "MID" || w == "DATE" || w == "TIME")) {
@@ -392,9 +409,9 @@ StmtPtr Parser::parse_simple(const Token& first) {
     } else if (cur().is_word("FUNCTION")) {
       if (!inside(Construct::Function)) fail(start, "EXIT FUNCTION not within FUNCTION");
     } else if (cur().is_word("DEF")) {
-      fail(cur().pos, "Advanced feature unavailable: DEF FN");
+      if (!inside(Construct::Def)) fail(start, "EXIT DEF not within DEF FN");
     } else {
-      fail(cur().pos, "Expected: DO or FOR or SUB or FUNCTION");
+      fail(cur().pos, "Expected: DO or FOR or SUB or FUNCTION or DEF");
     }
     s->name = cur().text;
     advance();
@@ -403,17 +420,140 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (w == "END") {
     if (peek(1).kind == TokenKind::Word) {
-      fail(peek(1).pos, peek(1).is_word("DEF") || peek(1).is_word("TYPE")
-                            ? "Advanced feature unavailable: END " + peek(1).text
-                            : "Syntax error");
+      fail(peek(1).pos, peek(1).is_word("TYPE") ? "Advanced feature unavailable: END TYPE" : "Syntax error");
     }
     return simple(StmtKind::End);
   }
   if (w == "STOP") return simple(StmtKind::Stop);
   if (w == "SYSTEM") return simple(StmtKind::System);
-  if (w == "DIM") {
+  if (w == "DIM" || w == "REDIM") {
     advance();
-    return parse_dim(start);
+    return parse_dim(start, w == "REDIM");
+  }
+  if (w == "RESUME") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Resume;
+    s->variant = static_cast<int>(ResumeForm::Retry);
+    if (accept_word("NEXT")) {
+      s->variant = static_cast<int>(ResumeForm::Next);
+    } else if (cur().kind == TokenKind::Number && cur().whole_number && cur().number == 0 && cur().suffix == 0) {
+      advance();
+    } else if (!at_statement_end()) {
+      SourcePos pos;
+      s->name = parse_label_ref(pos);
+      s->target_pos.push_back(pos);
+      s->variant = static_cast<int>(ResumeForm::Label);
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "ERROR") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::ErrorStatement;
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "TIMER" || (w == "KEY" && peek(1).is_symbol("("))) {
+    // TIMER ON / OFF / STOP, KEY(n) ON / OFF / STOP.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = w == "TIMER" ? StmtKind::TimerSwitch : StmtKind::KeySwitch;
+    if (w == "KEY") {
+      expect_symbol("(");
+      s->exprs.push_back(parse_expression());
+      expect_symbol(")");
+    }
+    if (accept_word("ON")) {
+      s->variant = static_cast<int>(EventState::On);
+    } else if (accept_word("OFF")) {
+      s->variant = static_cast<int>(EventState::Off);
+    } else if (accept_word("STOP")) {
+      s->variant = static_cast<int>(EventState::Stop);
+    } else {
+      fail(cur().pos, "Expected: ON or OFF or STOP");
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "DEF") {
+    advance();
+    if (cur().is_word("SEG")) fail(cur().pos, "Advanced feature unavailable: DEF SEG");
+    return parse_def(start);
+  }
+  if (w == "STATIC" || w == "SHARED") {
+    advance();
+    if (!inside(Construct::Sub) && !inside(Construct::Function) && !inside(Construct::Def)) fail(start, "Syntax error");
+    return parse_local_names(w == "STATIC" ? StmtKind::Static : StmtKind::Shared, start);
+  }
+  if (w == "DATA") {
+    advance();
+    std::string items;
+    if (cur().kind == TokenKind::Data) {
+      items = cur().text;
+      advance();
+    }
+    add_data_items(items, start.line);
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Nothing;
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "READ") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Read;
+    do {
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: variable");
+      }
+      s->exprs.push_back(parse_name_reference());
+    } while (accept_symbol(","));
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "RESTORE") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Restore;
+    if (!at_statement_end()) {
+      SourcePos pos;
+      s->name = parse_label_ref(pos);
+      s->target_pos.push_back(pos);
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "ERASE") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Erase;
+    do {
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: identifier");
+      }
+      s->exprs.push_back(parse_name_reference());
+      if (s->exprs.back()->has_arguments) fail(s->exprs.back()->pos, "Syntax error");
+    } while (accept_symbol(","));
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "OPTION") {
+    advance();
+    expect_word("BASE");
+    const Token& n = cur();
+    if (n.kind != TokenKind::Number || !n.whole_number || n.suffix != 0 || n.number > 1) fail(n.pos, "Syntax error");
+    if (arrays_seen_ || option_base_set_) fail(start, "Array already dimensioned");
+    if (inside(Construct::Sub) || inside(Construct::Function)) fail(start, "Syntax error");
+    program_.option_base = static_cast<int>(n.number);
+    option_base_set_ = true;
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Nothing;
+    s->header = header_from(start);
+    return s;
   }
   if (w == "CONST") {
     advance();
@@ -467,6 +607,35 @@ StmtPtr Parser::parse_simple(const Token& first) {
     return parse_close(start);
   }
   fail(first.pos, "Syntax error");
+}
+
+// DATA's items: separated by commas; a quoted item is its text between the
+// quotes, an unquoted one its text without the spaces around it.
+void Parser::add_data_items(const std::string& text, int line) {
+  size_t i = 0;
+  for (;;) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    DataEntry item;
+    item.line = line;
+    if (i < text.size() && text[i] == '"') {
+      size_t close = text.find('"', i + 1);
+      size_t stop = close == std::string::npos ? text.size() : close;
+      item.text = text.substr(i + 1, stop - i - 1);
+      item.quoted = true;
+      i = text.find(',', stop);
+      if (i == std::string::npos) i = text.size();
+    } else {
+      size_t stop = text.find(',', i);
+      if (stop == std::string::npos) stop = text.size();
+      size_t last = stop;
+      while (last > i && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+      item.text = text.substr(i, last - i);
+      i = stop;
+    }
+    program_.data.push_back(std::move(item));
+    if (i >= text.size()) return;
+    ++i;
+  }
 }
 
 std::string Parser::parse_label_ref(SourcePos& pos) {
@@ -601,11 +770,39 @@ StmtPtr Parser::parse_arguments_statement(StmtKind kind, SourcePos start, size_t
 }
 
 StmtPtr Parser::parse_on(SourcePos start) {
-  if (cur().is_word("ERROR") || cur().is_word("TIMER") || cur().is_word("KEY") || cur().is_word("COM") ||
-      cur().is_word("PLAY") || cur().is_word("STRIG") || cur().is_word("PEN")) {
+  if (cur().is_word("COM") || cur().is_word("PLAY") || cur().is_word("STRIG") || cur().is_word("PEN")) {
     fail(cur().pos, "Advanced feature unavailable: ON " + cur().text);
   }
   auto s = std::make_unique<Stmt>();
+  if (accept_word("ERROR")) {
+    // ON ERROR GOTO label, or GOTO 0 for no handler.
+    s->kind = StmtKind::OnError;
+    expect_word("GOTO");
+    if (cur().kind == TokenKind::Number && cur().whole_number && cur().number == 0 && cur().suffix == 0) {
+      s->name = "0";
+      advance();
+    } else {
+      SourcePos pos;
+      s->name = parse_label_ref(pos);
+      s->target_pos.push_back(pos);
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (cur().is_word("TIMER") || cur().is_word("KEY")) {
+    // ON TIMER(seconds) GOSUB label, ON KEY(n) GOSUB label.
+    s->kind = cur().is_word("TIMER") ? StmtKind::OnTimer : StmtKind::OnKey;
+    advance();
+    expect_symbol("(");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(")");
+    expect_word("GOSUB");
+    SourcePos pos;
+    s->name = parse_label_ref(pos);
+    s->target_pos.push_back(pos);
+    s->header = header_from(start);
+    return s;
+  }
   s->exprs.push_back(parse_expression());
   if (accept_word("GOTO")) {
     s->kind = StmtKind::OnGoto;
@@ -623,9 +820,11 @@ StmtPtr Parser::parse_on(SourcePos start) {
   return s;
 }
 
-StmtPtr Parser::parse_dim(SourcePos start) {
+StmtPtr Parser::parse_dim(SourcePos start, bool redim) {
   auto s = std::make_unique<Stmt>();
-  s->kind = StmtKind::Dim;
+  s->kind = redim ? StmtKind::Redim : StmtKind::Dim;
+  s->dynamic = dynamic_arrays_;
+  if (redim && accept_word("PRESERVE")) s->preserve = true;
   if (accept_word("SHARED")) {
     if (inside(Construct::Sub) || inside(Construct::Function)) fail(start, "Syntax error");
     s->flag = true;
@@ -639,7 +838,24 @@ StmtPtr Parser::parse_dim(SourcePos start) {
     item.suffix = t.suffix;
     item.default_type = defaults_.of_name(t.text);
     advance();
-    if (cur().is_symbol("(")) fail(cur().pos, "Advanced feature unavailable: arrays");
+    if (accept_symbol("(")) {
+      item.array = true;
+      arrays_seen_ = true;
+      do {
+        ExprPtr first = parse_expression();
+        if (accept_word("TO")) {
+          item.lower.push_back(std::move(first));
+          item.upper.push_back(parse_expression());
+        } else {
+          item.lower.push_back(nullptr);
+          item.upper.push_back(std::move(first));
+        }
+      } while (accept_symbol(","));
+      expect_symbol(")");
+      if (item.upper.size() > MAX_DIMENSIONS) fail(item.pos, "Too many dimensions");
+    } else if (redim) {
+      fail(cur().pos, "Expected: (");
+    }
     if (accept_word("AS")) {
       auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
       if (!type) {
@@ -750,7 +966,10 @@ std::vector<Param> Parser::parse_params() {
     p.suffix = t.suffix;
     p.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
     advance();
-    if (cur().is_symbol("(")) fail(cur().pos, "Advanced feature unavailable: arrays");
+    if (accept_symbol("(")) {
+      expect_symbol(")");
+      p.array = true;
+    }
     if (accept_word("AS")) {
       auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
       if (!type) fail(cur().pos, "Advanced feature unavailable: TYPE records");
@@ -763,6 +982,99 @@ std::vector<Param> Parser::parse_params() {
   } while (accept_symbol(","));
   expect_symbol(")");
   return params;
+}
+
+// STATIC and SHARED inside a procedure: names, each with () for an array and
+// an AS clause.
+StmtPtr Parser::parse_local_names(StmtKind kind, SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = kind;
+  do {
+    const Token& t = cur();
+    if (t.kind != TokenKind::Word || (t.suffix == 0 && is_reserved_word(t.text))) fail(t.pos, "Expected: identifier");
+    DimItem item;
+    item.pos = t.pos;
+    item.name = t.text;
+    item.suffix = t.suffix;
+    item.default_type = defaults_.of_name(t.text);
+    advance();
+    if (accept_symbol("(")) {
+      expect_symbol(")");
+      item.array = true;
+    }
+    if (accept_word("AS")) {
+      auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
+      if (!type) fail(cur().pos, "Advanced feature unavailable: TYPE records");
+      if (item.suffix != 0) fail(item.pos, "Syntax error");
+      advance();
+      item.has_as = true;
+      item.as_type = *type;
+    }
+    s->dims.push_back(std::move(item));
+  } while (accept_symbol(","));
+  s->header = header_from(start);
+  return s;
+}
+
+// DEF FNname[(parameters)] = expression, or the block form up to END DEF. The
+// function goes with the procedures; where it stands only a comment remains.
+StmtPtr Parser::parse_def(SourcePos start) {
+  if (inside(Construct::Sub) || inside(Construct::Function) || inside(Construct::Def) || open_.size() > 1 ||
+      single_line_if_ > 0) {
+    fail(start, "Syntax error");
+  }
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || t.text.rfind("FN", 0) != 0 || t.text.size() < 3) fail(t.pos, "Expected: FN name");
+  Procedure proc;
+  proc.is_function = true;
+  proc.is_def = true;
+  proc.name = t.text;
+  proc.suffix = t.suffix;
+  proc.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
+  SourcePos name_pos = t.pos;
+  advance();
+  proc.params = parse_params();
+  for (const Param& p : proc.params) {
+    if (p.array) fail(p.pos, "Syntax error");
+  }
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Nothing;
+  if (accept_symbol("=")) {
+    // The single-line form: its body assigns the expression to the name.
+    auto assign = std::make_unique<Stmt>();
+    assign->kind = StmtKind::Assign;
+    auto name = std::make_unique<Expr>();
+    name->kind = ExprKind::Name;
+    name->pos = name_pos;
+    name->text = proc.name;
+    name->suffix = proc.suffix;
+    name->default_type = proc.type;
+    assign->exprs.push_back(std::move(name));
+    assign->exprs.push_back(parse_expression());
+    expect_statement_end();
+    assign->header = header_from(start);
+    proc.header = assign->header;
+    proc.body.push_back(std::move(assign));
+    s->header = proc.header;
+    program_.procedures.push_back(std::move(proc));
+    return s;
+  }
+  expect_statement_end();
+  proc.header = header_from(start);
+  s->header = proc.header;
+  open(Construct::Def, start);
+  Closer closer = parse_block(proc.body);
+  close();
+  if (closer != Closer::EndDef) {
+    diagnostics_.error(start, "DEF without END DEF");
+  } else {
+    SourcePos end = cur().pos;
+    advance();
+    advance();
+    proc.end = header_from(end);
+  }
+  program_.procedures.push_back(std::move(proc));
+  return s;
 }
 
 void Parser::parse_procedure() {
@@ -779,7 +1091,7 @@ void Parser::parse_procedure() {
     proc.type = t.suffix ? *type_of_suffix(t.suffix) : defaults_.of_name(t.text);
     advance();
     proc.params = parse_params();
-    if (cur().is_word("STATIC")) fail(cur().pos, "Advanced feature unavailable: STATIC");
+    if (accept_word("STATIC")) proc.all_static = true;
     expect_statement_end();
   } catch (const ParseFailure& failure) {
     recover(failure);

@@ -3,6 +3,7 @@
 // FUNCTION) end at their closing statement. Errors are reported and the
 // parser goes on with the next statement, so that one run finds them all.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,12 +15,15 @@
 namespace translator {
 
 struct ParseFailure;
+struct PrecedenceLevel;
 
 class Parser {
  public:
   // Deepest nesting of blocks, and of expressions, that the parser accepts.
   static constexpr int BLOCK_DEPTH_LIMIT = 100;
   static constexpr int EXPRESSION_DEPTH_LIMIT = 100;
+  // Most dimensions of an array (the runtime's limit).
+  static constexpr size_t MAX_DIMENSIONS = 8;
 
   Parser(const SourceFile& source, Diagnostics& diagnostics);
   Program parse();
@@ -28,8 +32,10 @@ class Parser {
 
  private:
   // What ends a block: the statement that closes it.
-  enum class Closer { None, Next, Wend, Loop, Else, ElseIf, EndIf, Case, EndSelect, EndSub, EndFunction, Procedure };
-  enum class Construct { Module, Sub, Function, If, For, Do, While, Select };
+  enum class Closer {
+    None, Next, Wend, Loop, Else, ElseIf, EndIf, Case, EndSelect, EndSub, EndFunction, EndDef, Procedure
+  };
+  enum class Construct { Module, Sub, Function, Def, If, For, Do, While, Select };
   struct PendingNext {
     Header header;
     SourcePos pos;
@@ -40,6 +46,7 @@ class Parser {
 
   // Lines and tokens.
   bool load_line(Block& labels);
+  void read_metacommand(const std::string& comment);
   bool seek_statement(Block& labels);
   const Token& cur() const { return tokens_[position_]; }
   const Token& peek(size_t ahead) const;
@@ -69,6 +76,8 @@ class Parser {
   void parse_statement(Block& block);
   StmtPtr parse_simple(const Token& first);
   void parse_procedure();
+  StmtPtr parse_def(SourcePos start);
+  StmtPtr parse_local_names(StmtKind kind, SourcePos start);
   StmtPtr parse_if(SourcePos start);
   StmtPtr parse_select(SourcePos start);
   StmtPtr parse_for(SourcePos start);
@@ -77,7 +86,7 @@ class Parser {
   StmtPtr parse_print(SourcePos start);
   StmtPtr parse_input(SourcePos start, bool whole_line);
   StmtPtr parse_arguments_statement(StmtKind kind, SourcePos start, size_t most);
-  StmtPtr parse_dim(SourcePos start);
+  StmtPtr parse_dim(SourcePos start, bool redim);
   StmtPtr parse_const(SourcePos start);
   StmtPtr parse_open(SourcePos start);
   StmtPtr parse_close(SourcePos start);
@@ -87,14 +96,17 @@ class Parser {
   void parse_deftype(BasicType type);
   std::vector<Param> parse_params();
   std::string parse_label_ref(SourcePos& pos);
+  void add_data_items(const std::string& text, int line);
   Block parse_inline_statements(bool stop_at_else);
   void next_closes_for(Stmt& loop);
 
   // Expressions (expression_parser.cpp).
   ExprPtr parse_expression();
-  ExprPtr parse_binary_level(int level);
-  ExprPtr parse_not();
-  ExprPtr parse_negation();
+  // Level `level` of the table of precedence in expression_parser.cpp.
+  ExprPtr parse_binary_level(size_t level);
+  // A prefix operator of `level` and its operand, or else `otherwise`.
+  ExprPtr parse_prefixed(const PrecedenceLevel& level, const std::function<ExprPtr()>& operand,
+                         const std::function<ExprPtr()>& otherwise);
   ExprPtr parse_power();
   ExprPtr parse_power_operand();
   ExprPtr parse_primary();
@@ -118,6 +130,9 @@ class Parser {
   std::vector<Construct> open_;
   std::vector<PendingNext> pending_next_;
   bool stopped_ = false;
+  bool dynamic_arrays_ = false;   // '$DYNAMIC in effect
+  bool arrays_seen_ = false;      // a DIM or REDIM of an array so far (OPTION BASE must come first)
+  bool option_base_set_ = false;
 };
 
 // Whether a word is one of the dialect's reserved words (it cannot name a

@@ -23,15 +23,24 @@ struct Symbol {
   BasicType type = BasicType::Single;
   std::string cpp;           // how the C++ names it
   bool shared = false;       // DIM SHARED at module level
+  bool in_arena = false;     // a STATIC local: kept in the static arena, not on the stack
   bool parameter = false;
   std::optional<ConstantValue> constant;
+  // An array: cpp names its BasicArray record (a parameter: a pointer to it).
+  bool array = false;
+  size_t dimensions = 0;  // 0: not known (an array parameter)
+  // The C++ of a pointer to the array's record.
+  std::string array_pointer() const { return parameter ? cpp : "&" + cpp; }
 };
 
 class Scope {
  public:
   // module: the module's scope when this one is a procedure's; cpp_prefix
   // is put before every variable's C++ name ("v->" for the module's arena).
-  Scope(const Scope* module, std::string cpp_prefix) : module_(module), prefix_(std::move(cpp_prefix)) {}
+  // through: for DEF FN, the module's scope, where every name other than
+  // the parameters is found or made.
+  Scope(const Scope* module, std::string cpp_prefix, Scope* through = nullptr)
+      : module_(module), prefix_(std::move(cpp_prefix)), through_(through) {}
 
   // The symbol a reference names, creating an implicit variable when there
   // is none; null with `error` set when the reference conflicts with a
@@ -42,22 +51,34 @@ class Scope {
   Symbol* declare(const std::string& name, BasicType type, bool as_clause, std::string& error);
   // The symbol a reference names, if there is one already (nothing is made).
   const Symbol* find(const std::string& name, char suffix, BasicType default_type) const;
+  // Arrays live beside the variables under their own names: A and A() are
+  // two symbols. The array a reference names, or null (with `error` set on
+  // a conflict with a declaration).
+  Symbol* find_array(const std::string& name, char suffix, BasicType default_type, std::string& error);
+  // DIM A(...), REDIM, an implicit array, an array parameter.
+  Symbol* declare_array(const std::string& name, BasicType type, bool as_clause, std::string& error);
+  // SHARED inside a procedure: the name stands for `target`, a symbol of
+  // the module's scope; false with `error` set when the name is taken.
+  bool share(const std::string& name, Symbol* target, bool as_clause, std::string& error);
   // Variables in the order they were made (constants excluded).
-  std::vector<const Symbol*> variables() const;
+  std::vector<Symbol*> variables() const;
   // The C++ name of a variable of this scope.
   std::string cpp_name(const std::string& name, BasicType type) const;
 
  private:
-  Symbol* find_local(const std::string& name, char suffix, BasicType default_type, std::string& error);
-  const Symbol* find_shared(const std::string& name, char suffix, BasicType default_type) const;
-  Symbol* add(const std::string& key, const std::string& name, BasicType type);
+  Symbol* find_local(const std::string& name, char suffix, BasicType default_type, bool array, std::string& error);
+  const Symbol* find_shared(const std::string& name, char suffix, BasicType default_type, bool array) const;
+  Symbol* add(const std::string& name, BasicType type, bool array);
+  Symbol* declare_symbol(const std::string& name, BasicType type, bool as_clause, bool array, std::string& error);
 
   const Scope* module_;
   std::string prefix_;
+  Scope* through_;
   std::vector<std::unique_ptr<Symbol>> symbols_;
-  std::map<std::string, Symbol*> by_key_;       // NAME + suffix character
-  std::map<std::string, Symbol*> declared_as_;  // NAME: declared with AS, or a constant
-  std::map<std::string, int> names_;            // NAME: how many symbols carry it
+  // Keys: NAME + suffix character, and "()" after an array's.
+  std::map<std::string, Symbol*> by_key_;
+  std::map<std::string, Symbol*> declared_as_;  // NAME (or NAME()): declared with AS, or a constant
+  std::map<std::string, int> names_;            // NAME (or NAME()): how many symbols carry it
 };
 
 // A BASIC name as part of a C++ identifier: lower case, '.' as '_'.

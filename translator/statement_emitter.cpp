@@ -70,6 +70,9 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::Do: emit_do(f, s); return;
     case StmtKind::While: emit_while(f, s); return;
     case StmtKind::Dim: emit_dim(f, s); return;
+    case StmtKind::Redim: emit_redim(f, s); return;
+    case StmtKind::Static: emit_static(f, s); return;
+    case StmtKind::Shared: emit_shared(f, s); return;
     case StmtKind::Const: emit_const(f, s); return;
     case StmtKind::Print:
       if (s.using_picture) {
@@ -86,9 +89,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
   std::string code;
   switch (s.kind) {
     case StmtKind::Assign: {
-      const Expr& target = *s.exprs[0];
-      if (target.has_arguments) throw EmitFailure{target.pos, "Advanced feature unavailable: arrays"};
-      Value t = variable(f, target, true);
+      Value t = target(f, *s.exprs[0]);
       code = checked(s, assignment(f, t, *s.exprs[1]));
       break;
     }
@@ -124,7 +125,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       }
       break;
     case StmtKind::Exit: {
-      if (s.name == "SUB" || s.name == "FUNCTION") {
+      if (s.name == "SUB" || s.name == "FUNCTION" || s.name == "DEF") {
         code = "goto procedure_end;";
         break;
       }
@@ -188,6 +189,48 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
         code = checked(s, all);
       }
       break;
+    case StmtKind::OnError:
+    case StmtKind::Resume:
+    case StmtKind::ErrorStatement:
+    case StmtKind::OnTimer:
+    case StmtKind::OnKey:
+    case StmtKind::TimerSwitch:
+    case StmtKind::KeySwitch: code = emit_events(f, s); break;
+    case StmtKind::Read: {
+      std::string all;
+      for (const ExprPtr& e : s.exprs) {
+        Value place = target(f, *e);
+        std::string one;
+        switch (place.type) {
+          case BasicType::Integer: one = place.code + " = " + form(Form::ReadInteger); break;
+          case BasicType::Long: one = place.code + " = " + form(Form::ReadLong); break;
+          case BasicType::Single: one = place.code + " = " + form(Form::ReadSingle); break;
+          case BasicType::Double: one = place.code + " = " + form(Form::ReadDouble); break;
+          case BasicType::String: one = form(Form::ReadString, {place.code}); break;
+        }
+        all += (all.empty() ? "" : "; ") + one;
+      }
+      code = checked(s, all);
+      break;
+    }
+    case StmtKind::Restore: {
+      if (s.name.empty()) {
+        code = checked(s, form(Form::Restore, {"0", "false"}));
+        break;
+      }
+      auto it = label_lines_.find(label_name(s.name));
+      if (it == label_lines_.end()) throw EmitFailure{s.target_pos[0], "Label not defined"};
+      code = checked(s, form(Form::Restore, {std::to_string(it->second), "true"}));
+      break;
+    }
+    case StmtKind::Erase: {
+      std::string all;
+      for (const ExprPtr& e : s.exprs) {
+        all += (all.empty() ? "" : "; ") + form(Form::ArrayErase, {array_symbol(f, *e, 0, false)->array_pointer()});
+      }
+      code = checked(s, all);
+      break;
+    }
     case StmtKind::Nothing: break;
     default: throw EmitFailure{s.header.pos, "Syntax error"};
   }
@@ -417,9 +460,9 @@ void Emitter::emit_print_using(Function& f, const Stmt& s) {
 void Emitter::emit_input(Function& f, const Stmt& s) {
   comment(f, s.header);
   if (s.kind == StmtKind::LineInput && s.file_number) {
-    Value target = variable(f, *s.exprs[0], true);
-    if (target.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
-    line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), target.code})));
+    Value place = target(f, *s.exprs[0]);
+    if (place.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
+    line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), place.code})));
     return;
   }
   std::string code;
@@ -429,18 +472,17 @@ void Emitter::emit_input(Function& f, const Stmt& s) {
   if (s.exprs.size() > 256) throw EmitFailure{s.header.pos, "Too many variables"};
   for (size_t i = 0; i < s.exprs.size(); ++i) {
     const Expr& e = *s.exprs[i];
-    if (e.has_arguments) throw EmitFailure{e.pos, "Advanced feature unavailable: arrays"};
-    Value target = variable(f, e, true);
+    Value place = target(f, e);
     std::string type;
-    switch (target.type) {
+    switch (place.type) {
       case BasicType::Integer: type = "16"; break;
       case BasicType::Long: type = "32"; break;
       case BasicType::Single: type = "INPUT_FLOAT | 32"; break;
       case BasicType::Double: type = "INPUT_FLOAT | 64"; break;
       case BasicType::String: type = s.kind == StmtKind::LineInput ? "INPUT_STRING | INPUT_WHOLE_LINE" : "INPUT_STRING"; break;
     }
-    if (s.kind == StmtKind::LineInput && target.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
-    std::string address = target.type == BasicType::String ? target.code : "&" + target.code;
+    if (s.kind == StmtKind::LineInput && place.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
+    std::string address = place.type == BasicType::String ? place.code : "&" + place.code;
     code += form(Form::InputTarget, {std::to_string(i + 1), address, type}) + "; ";
   }
   code += form(Form::InputStatement, {std::to_string(s.exprs.size()), s.flag ? "false" : "true"});
@@ -451,6 +493,14 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
   comment(f, s.header);
   for (const DimItem& d : s.dims) {
     BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    if (d.array) {
+      try {
+        emit_array_dim(f, s, d, type);
+      } catch (const EmitFailure& failure) {
+        error(failure.pos, failure.message);
+      }
+      continue;
+    }
     std::string message;
     Symbol* symbol = f.scope->declare(d.name, type, d.has_as, message);
     if (symbol == nullptr) {
@@ -458,6 +508,160 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
       continue;
     }
     symbol->shared = s.flag;
+  }
+}
+
+namespace {
+// The bounds of DIM or REDIM as the runtime takes them: lower and upper per
+// dimension; OPTION BASE for a dimension written without TO.
+std::string bounds_list(const std::vector<std::string>& lower, const std::vector<std::string>& upper) {
+  std::string out;
+  for (size_t i = 0; i < upper.size(); ++i) out += (i > 0 ? ", " : "") + lower[i] + ", " + upper[i];
+  return out;
+}
+}  // namespace
+
+// DIM of an array: with constant bounds (and '$STATIC, the default) a static
+// array, sized as its function starts, so that passing the DIM again does
+// not size it twice; otherwise dynamic, sized where the DIM stands.
+void Emitter::emit_array_dim(Function& f, const Stmt& s, const DimItem& d, BasicType type) {
+  std::vector<std::string> lower;
+  std::vector<std::string> upper;
+  bool constant = true;
+  for (size_t i = 0; i < d.upper.size(); ++i) {
+    if (d.lower[i]) {
+      lower.push_back(long_value(f, *d.lower[i]));
+      constant = constant && fold(f, *d.lower[i]).has_value();
+    } else {
+      lower.push_back(std::to_string(program_.option_base));
+    }
+    upper.push_back(long_value(f, *d.upper[i]));
+    constant = constant && fold(f, *d.upper[i]).has_value();
+  }
+  std::string message;
+  Symbol* symbol = f.scope->declare_array(d.name, type, d.has_as, message);
+  if (symbol == nullptr) throw EmitFailure{d.pos, message};
+  symbol->shared = s.flag;
+  symbol->dimensions = d.upper.size();
+  bool dynamic = s.dynamic || !constant;
+  std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(type), dynamic ? "true" : "false",
+                                           bounds_list(lower, upper)});
+  if (dynamic) {
+    line(f, checked(s, code));
+  } else {
+    f.start_statements.push_back(checked(s, code));
+  }
+}
+
+// REDIM [PRESERVE]: sizes a dynamic array, making it when there is none yet.
+void Emitter::emit_redim(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    try {
+      BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+      std::string message;
+      Symbol* symbol = f.scope->find_array(d.name, d.suffix, d.default_type, message);
+      if (symbol == nullptr && !message.empty()) throw EmitFailure{d.pos, message};
+      if (symbol == nullptr) {
+        symbol = f.scope->declare_array(d.name, type, d.has_as, message);
+        if (symbol == nullptr) throw EmitFailure{d.pos, message};
+        symbol->shared = s.flag;
+        symbol->dimensions = d.upper.size();
+      } else if (d.has_as && symbol->type != type) {
+        throw EmitFailure{d.pos, "Duplicate definition"};
+      } else if (symbol->dimensions != 0 && symbol->dimensions != d.upper.size()) {
+        throw EmitFailure{d.pos, "Wrong number of dimensions"};
+      }
+      std::vector<std::string> lower;
+      std::vector<std::string> upper;
+      for (size_t i = 0; i < d.upper.size(); ++i) {
+        lower.push_back(d.lower[i] ? long_value(f, *d.lower[i]) : std::to_string(program_.option_base));
+        upper.push_back(long_value(f, *d.upper[i]));
+      }
+      line(f, checked(s, form(Form::ArrayRedim, {symbol->array_pointer(), element_kind(symbol->type),
+                                                 s.preserve ? "true" : "false", bounds_list(lower, upper)})));
+    } catch (const EmitFailure& failure) {
+      error(failure.pos, failure.message);
+    }
+  }
+}
+
+// ON ERROR, RESUME, ERROR, and the event statements: ON TIMER / KEY GOSUB
+// and their switches.
+std::string Emitter::emit_events(Function& f, const Stmt& s) {
+  std::string line_text = std::to_string(s.header.pos.line);
+  auto state = [&]() {
+    switch (static_cast<EventState>(s.variant)) {
+      case EventState::On: return form(Form::EventOn);
+      case EventState::Off: return form(Form::EventOff);
+      case EventState::Stop: return form(Form::EventStop);
+    }
+    return form(Form::EventOn);
+  };
+  switch (s.kind) {
+    case StmtKind::OnError:
+      if (s.name == "0") return checked(s, form(Form::OnErrorNone));
+      return checked(s, form(Form::OnErrorGoto, {entry_function(module_label(s))}));
+    case StmtKind::Resume: {
+      ResumeForm kind = static_cast<ResumeForm>(s.variant);
+      std::string target = kind == ResumeForm::Label ? std::to_string(resume_targets_.at(module_label(s))) : "";
+      if (f.procedure == nullptr) {
+        if (kind == ResumeForm::Next) return form(Form::ResumeNext, {line_text});
+        if (kind == ResumeForm::Label) return form(Form::ResumeLine, {line_text, target});
+        return form(Form::ResumeRetry, {line_text});
+      }
+      if (kind == ResumeForm::Next) return checked(s, form(Form::ResumeNextPlain));
+      if (kind == ResumeForm::Label) return checked(s, form(Form::ResumeLinePlain, {target}));
+      return checked(s, form(Form::ResumeRetryPlain));
+    }
+    case StmtKind::ErrorStatement: return checked(s, form(Form::ErrorStatement, {long_value(f, *s.exprs[0])}));
+    case StmtKind::OnTimer:
+      return checked(s, form(Form::OnTimerGosub, {convert(expression(f, *s.exprs[0]), BasicType::Double, s.exprs[0]->pos),
+                                                  entry_function(module_label(s))}));
+    case StmtKind::OnKey:
+      return checked(s, form(Form::OnKeyGosub, {long_value(f, *s.exprs[0]), entry_function(module_label(s))}));
+    case StmtKind::TimerSwitch: return checked(s, form(Form::TimerSwitch, {state()}));
+    case StmtKind::KeySwitch: return checked(s, form(Form::KeySwitch, {long_value(f, *s.exprs[0]), state()}));
+    default: break;
+  }
+  throw EmitFailure{s.header.pos, "Syntax error"};
+}
+
+// STATIC names: variables of the procedure kept in the arena between calls.
+void Emitter::emit_static(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    if (d.array) {
+      error(d.pos, "Advanced feature unavailable: STATIC arrays");
+      continue;
+    }
+    BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    std::string message;
+    Symbol* symbol = f.scope->declare(d.name, type, d.has_as, message);
+    if (symbol == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    if (symbol->cpp.rfind("v->", 0) != 0) keep_in_arena(*symbol, static_field_prefix(*f.procedure) + symbol->cpp);
+  }
+}
+
+// SHARED names: inside a procedure, the module's variables and arrays of
+// those names (made when the module has none yet).
+void Emitter::emit_shared(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    char suffix = d.has_as ? suffix_of(d.as_type) : d.suffix;
+    BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    std::string message;
+    Symbol* target = d.array ? module_scope_.find_array(d.name, suffix, d.default_type, message)
+                             : module_scope_.resolve(d.name, suffix, d.default_type, message);
+    if (target == nullptr && d.array && message.empty()) target = module_scope_.declare_array(d.name, type, false, message);
+    if (target == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    if (!f.scope->share(d.name, target, d.has_as, message)) error(d.pos, message);
   }
 }
 

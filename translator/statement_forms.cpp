@@ -70,6 +70,54 @@ const std::map<Form, const char*>& forms() {
       {Form::OnChoice, "on_choice({0})"},
       {Form::ByValue, "by_value({0})"},
       {Form::StringByValue, "string_by_value({0})"},
+      // Arrays: {0} a pointer to the array's record; ArrayNumbers and
+      // ArrayStrings give the element size and kind that DIM and REDIM take.
+      {Form::ArrayRecord, "BasicArray"},
+      {Form::ArrayNumbers, "sizeof({0}), ARRAY_BYTES"},
+      {Form::ArrayStrings, "0, ARRAY_STRINGS"},
+      {Form::ArrayDim, "array_dim({0}, {1}, {2}, {{3}})"},
+      {Form::ArrayRedim, "array_redim({0}, {1}, {2}, {{3}})"},
+      {Form::ArrayErase, "array_erase({0})"},
+      {Form::ArrayFree, "array_free({0});"},
+      {Form::ArrayElement1, "array_at<{0}>({1}, {2})"},
+      {Form::ArrayElement2, "array_at<{0}>({1}, {2}, {3})"},
+      {Form::ArrayElementN, "(*static_cast<{0}*>(array_element_n({1}, {{2}})))"},
+      {Form::ArrayLbound, "array_lbound({0}, {1})"},
+      {Form::ArrayUbound, "array_ubound({0}, {1})"},
+      // The module's code is one function entered at its start (0) or at
+      // the label of an error handler or event routine ({0}: its number).
+      {Form::ModuleCode, "module_code({0})"},
+      {Form::ModuleEntry, "void {0}() { module_code({1}); }"},
+      {Form::ResumeTargets, "BASIC_RESUME_TARGETS {"},
+      {Form::ReturnToEvent, "RETURN_TO_EVENT"},
+      {Form::OnErrorGoto, "on_error_goto({0})"},
+      {Form::OnErrorNone, "on_error_goto(nullptr)"},
+      // RESUME in the module's code returns from the handler's call of it;
+      // elsewhere (a procedure) it is only the runtime's check (error 20).
+      {Form::ResumeRetry, "BASIC_RESUME({0});"},
+      {Form::ResumeNext, "BASIC_RESUME_NEXT({0});"},
+      {Form::ResumeLine, "BASIC_RESUME_LINE({0}, {1});"},
+      {Form::ResumeRetryPlain, "resume_retry()"},
+      {Form::ResumeNextPlain, "resume_next()"},
+      {Form::ResumeLinePlain, "resume_line({0})"},
+      {Form::ErrorStatement, "error_statement({0})"},
+      {Form::OnTimerGosub, "on_timer_gosub(0, {0}, {1})"},
+      {Form::OnKeyGosub, "on_key_gosub({0}, {1})"},
+      {Form::TimerSwitch, "timer_switch(0, {0})"},
+      {Form::KeySwitch, "key_switch({0}, {1})"},
+      {Form::EventOn, "EVENT_ON"},
+      {Form::EventOff, "EVENT_OFF"},
+      {Form::EventStop, "EVENT_STOP"},
+      // DATA: the program's items in one table, handed over as it starts.
+      {Form::DataTable, "static const DataItem program_data[] = {{0}};"},
+      {Form::DataItem, "{{0}, \"{1}\", {2}, {3}}"},
+      {Form::DataTableSet, "data_table_set(program_data, {0});"},
+      {Form::ReadInteger, "data_read_integer()"},
+      {Form::ReadLong, "data_read_long()"},
+      {Form::ReadSingle, "data_read_single()"},
+      {Form::ReadDouble, "data_read_double()"},
+      {Form::ReadString, "data_read_string({0})"},
+      {Form::Restore, "data_restore({0}, {1})"},
   };
   return table;
 }
@@ -119,6 +167,8 @@ const std::vector<BuiltinFunction>& builtins() {
       {"EOF", {A::Number}, R::Integer, "static_cast<int16_t>(file_eof({0}))", nullptr},
       {"CSRLIN", {}, R::Integer, "static_cast<int16_t>(cursor_row())", nullptr},
       {"POS", {A::Number}, R::Integer, "static_cast<int16_t>(cursor_column())", nullptr},
+      {"ERR", {}, R::Integer, "static_cast<int16_t>(basic_err())", nullptr},
+      {"ERL", {}, R::Long, "static_cast<int32_t>(basic_erl())", nullptr},
   };
   return table;
 }
@@ -165,7 +215,7 @@ bool is_unavailable_function(const std::string& name) {
   static const char* const names[] = {
       "TAB", "SPC", "DATE$", "TIME$", "ENVIRON$", "COMMAND$", "HEX$", "OCT$", "MKI$", "MKL$", "MKS$", "MKD$",
       "CVI", "CVL", "CVS", "CVD", "PEEK", "INP", "FREEFILE", "LOF", "LOC", "SEEK", "POINT", "PMAP", "SCREEN",
-      "ERR", "ERL", "FRE", "VARPTR", "VARSEG", "SADD", "LBOUND", "UBOUND", "STICK", "STRIG", "PEN", "PLAY",
+      "FRE", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
       "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "SHELL", "INPUT"};
   for (const char* n : names) {
     if (name == n) return true;
@@ -199,28 +249,21 @@ const char* program_helpers() {
 // A floating value stored in an integer: rounded to nearest, ties to even.
 [[maybe_unused]] int16_t round_integer(long double x) { return check_integer(round_to_integer(x)); }
 [[maybe_unused]] int32_t round_long(long double x) { return check_long(round_to_integer(x)); }
-// \ and /: a divisor of 0 is error 11 (Division by zero).
+// \ and /: a divisor of 0 is error 11 (Division by zero), which ON ERROR traps.
 [[maybe_unused]] int64_t integer_quotient(int64_t a, int64_t b) {
-  if (b == 0) {
-    raise_error(11);
-    return 0;
-  }
+  if (b == 0) return raise_division_by_zero();
   return a / b;
 }
 [[maybe_unused]] float divide_single(float a, float b) {
-  if (b == 0) {
-    raise_error(11);
-    return 0;
-  }
+  if (b == 0) return static_cast<float>(raise_division_by_zero());
   return a / b;
 }
 [[maybe_unused]] double divide_double(double a, double b) {
-  if (b == 0) {
-    raise_error(11);
-    return 0;
-  }
+  if (b == 0) return static_cast<double>(raise_division_by_zero());
   return a / b;
 }
+// ERROR n: n from 1 to 255, else error 5 (Illegal function call).
+[[maybe_unused]] void error_statement(int32_t n) { raise_error(n >= 1 && n <= 255 ? n : 5); }
 [[maybe_unused]] int16_t sign_of(long double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 [[maybe_unused]] int16_t absolute_value(int16_t x) { return check_integer(x < 0 ? -int64_t{x} : x); }
 [[maybe_unused]] int32_t absolute_value(int32_t x) { return check_long(x < 0 ? -int64_t{x} : x); }

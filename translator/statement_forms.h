@@ -23,6 +23,12 @@ enum class Form {
   End, System,
   Power, Remainder, IntDivide, DivideSingle, DivideDouble,
   CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
+  ArrayRecord, ArrayNumbers, ArrayStrings, ArrayDim, ArrayRedim, ArrayErase, ArrayFree,
+  ArrayElement1, ArrayElement2, ArrayElementN, ArrayLbound, ArrayUbound,
+  ModuleCode, ModuleEntry, ResumeTargets, ReturnToEvent, OnErrorGoto, OnErrorNone, ResumeRetry, ResumeNext,
+  ResumeLine, ResumeRetryPlain, ResumeNextPlain, ResumeLinePlain, ErrorStatement, OnTimerGosub, OnKeyGosub,
+  TimerSwitch, KeySwitch, EventOn, EventOff, EventStop,
+  DataTable, DataItem, DataTableSet, ReadInteger, ReadLong, ReadSingle, ReadDouble, ReadString, Restore,
 };
 
 // The form with its pieces put in.

@@ -43,7 +43,8 @@ using Block = std::vector<StmtPtr>;
 enum class StmtKind {
   Label, Assign, Print, Input, LineInput, Cls, Locate, Color, Screen, Randomize,
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
-  End, Stop, System, Dim, Const, Call, Open, Close, Nothing,
+  End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const,
+  OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -78,17 +79,27 @@ struct DimItem {
   BasicType default_type = BasicType::Single;
   bool has_as = false;
   BasicType as_type = BasicType::Single;
+  // An array: a lower bound (null when written without TO) and an upper
+  // bound per dimension.
+  bool array = false;
+  std::vector<ExprPtr> lower;
+  std::vector<ExprPtr> upper;
 };
 
 struct Stmt {
   StmtKind kind = StmtKind::Nothing;
   Header header;
-  // Label: the label's text; Exit: FOR, DO, SUB or FUNCTION; Call: the name;
-  // Goto/Gosub: the target; Nothing: what the statement was (DEFINT, ...).
+  // Label: the label's text; Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
+  // name; Goto/Gosub/OnTimer/OnKey: the target; OnError: the handler's label
+  // ("0": none); Resume: the label of RESUME label; Nothing: what the
+  // statement was (DEFINT, ...).
   std::string name;
   bool numbered = false;      // Label: a line number
-  bool flag = false;          // Print/Input: no new line at the end; Dim: SHARED
-  int variant = 0;            // Do: where its condition is; Open: the mode
+  bool flag = false;          // Print/Input: no new line at the end; Dim, Redim: SHARED
+  bool preserve = false;      // Redim: PRESERVE
+  bool dynamic = false;       // Dim: '$DYNAMIC is in effect
+  int variant = 0;            // Do: where its condition is; Open: the mode; Resume: a ResumeForm;
+                              // TimerSwitch/KeySwitch: an EventState
   std::vector<ExprPtr> exprs; // operands in the statement's order; null when omitted
   std::vector<std::string> targets;   // ON ... GOTO / GOSUB labels
   std::vector<SourcePos> target_pos;
@@ -106,11 +117,13 @@ struct Stmt {
   bool has_else = false;
   bool single_line = false;
   std::vector<CaseClause> cases;      // Select
-  std::vector<DimItem> dims;          // Dim, Const (name and value in exprs)
+  std::vector<DimItem> dims;          // Dim, Redim, Static, Shared, Const (name and value in exprs)
   Header end;                         // NEXT, LOOP, WEND, END IF, END SELECT
 };
 
 enum class DoForm { Forever = 0, WhileFirst, UntilFirst, WhileLast, UntilLast };
+enum class ResumeForm { Retry = 0, Next, Label };
+enum class EventState { On = 0, Off, Stop };
 
 struct Param {
   SourcePos pos;
@@ -118,11 +131,16 @@ struct Param {
   char suffix = 0;
   BasicType type = BasicType::Single;
   bool has_as = false;
+  bool array = false;  // NAME(): a whole array, by reference
 };
 
 struct Procedure {
   Header header;
   bool is_function = false;
+  // DEF FN: a function of the module's code whose arguments go by value and
+  // whose other names are the module's.
+  bool is_def = false;
+  bool all_static = false;  // SUB ... STATIC: every local keeps its value between calls
   std::string name;
   char suffix = 0;
   BasicType type = BasicType::Single;  // a FUNCTION's result
@@ -139,7 +157,17 @@ struct Declaration {
   std::vector<Param> params;
 };
 
+// One item of a DATA statement: its text without quotes, whether it was
+// quoted, and the physical line of its statement.
+struct DataEntry {
+  int line = 0;
+  std::string text;
+  bool quoted = false;
+};
+
 struct Program {
+  std::vector<DataEntry> data;  // every DATA item of the program, in source order
+  int option_base = 0;  // OPTION BASE: the lower bound of a dimension given without TO
   Block main;
   std::vector<Procedure> procedures;
   std::vector<Declaration> declarations;

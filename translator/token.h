@@ -11,12 +11,15 @@ enum class TokenKind {
   String,     // "text": the bytes between the quotes
   Word,       // keyword or name, upper case, with its suffix apart
   Symbol,     // + - * / \ ^ = < > <= >= <> ( ) , ; : # . and ? (PRINT)
+  Data,       // the items of a DATA statement as written, up to ':' outside quotes
   EndOfLine,
 };
 
 struct Token {
   TokenKind kind = TokenKind::EndOfLine;
-  std::string text;     // word (upper case), symbol, string bytes, or the number as written
+  // word (upper case), symbol, string bytes, or the number as written; at
+  // the end of a line, the text of its comment (after ' or REM)
+  std::string text;
   char suffix = 0;      // a word's or number's type suffix, 0 when none
   SourcePos pos;
   size_t end_column = 0;  // column just after the token

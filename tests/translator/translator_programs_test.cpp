@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "../support/child_process.h"
@@ -16,8 +17,9 @@ const std::string translator_path = TRANSLATOR_EXECUTABLE;
 const std::string programs_dir = std::string(TEST_SOURCE_DIR) + "/tests/translator/programs";
 
 // Builds programs/<name>.bas in a fresh folder (warnings are errors: the C++
-// the translator writes must be clean) and runs it there; gives the folder.
-std::string build_and_run(const std::string& name) {
+// the translator writes must be clean) and runs it there with the keys of a
+// key script (empty: none); gives the folder.
+std::string build_and_run(const std::string& name, const std::string& keys) {
   fs::path folder = temp_path("translated-" + name);
   fs::create_directories(folder);
   std::vector<std::string> env = {
@@ -28,8 +30,9 @@ std::string build_and_run(const std::string& name) {
   ChildResult built = run_executable(translator_path, {programs_dir + "/" + name + ".bas", "-o", exe}, env, 300);
   EXPECT_EQ(built.status, 0) << built.errors;
   if (built.status != 0) return folder.string();
-  ChildResult ran = run_executable("/bin/sh", {"-c", "cd '" + folder.string() + "' && exec ./" + name},
-                                   {"SDL_AUDIODRIVER=dummy"}, 60);
+  std::vector<std::string> run_env = {"SDL_AUDIODRIVER=dummy"};
+  if (!keys.empty()) run_env.push_back("BASICRT_KEYS=" + keys);
+  ChildResult ran = run_executable("/bin/sh", {"-c", "cd '" + folder.string() + "' && exec ./" + name}, run_env, 60);
   EXPECT_EQ(ran.status, 0) << ran.errors;
   return folder.string();
 }
@@ -45,16 +48,27 @@ std::string expected_text(const std::string& name) {
   return out;
 }
 
-class TranslatedProgram : public ::testing::TestWithParam<const char*> {};
+struct ProgramCase {
+  const char* name;
+  const char* keys;  // the key script of its run
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
+class TranslatedProgram : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(TranslatedProgram, WritesWhatTheDialectsRulesGive) {
-  std::string name = GetParam();
-  std::string folder = build_and_run(name);
+  std::string name = GetParam().name;
+  std::string folder = build_and_run(name, GetParam().keys);
   EXPECT_EQ(read_file(folder + "/result.txt"), expected_text(name));
   fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram, ::testing::Values("expressions", "control_flow", "procedures"));
+INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
+                         ::testing::Values(ProgramCase{"expressions", ""}, ProgramCase{"control_flow", ""},
+                                           ProgramCase{"procedures", ""}, ProgramCase{"arrays", ""},
+                                           ProgramCase{"data_read", ""}, ProgramCase{"local_names", ""},
+                                           ProgramCase{"error_trap", "wait until ready; F1"}));
 
 TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {
   fs::path folder = temp_path("translated-invalid");
