@@ -17,4 +17,11 @@ void resume_timer_thread();
 // paused (2).
 void serve_handshake(std::atomic<int32_t>& flag);
 
+// The timer thread with no timer armed: sleeps until it is woken (a request
+// of its handshake, the shutdown) or `ms` milliseconds pass.
+void timer_thread_idle(uint32_t ms);
+// Wakes the idle timer thread; a wake given while it is busy ends its next
+// idle sleep at once.
+void timer_thread_wake();
+
 }  // namespace basicrt

@@ -46,7 +46,8 @@ namespace basicrt {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
-constexpr uint32_t IDLE_TIMER_SLEEP_MS = 10;
+// The longest idle sleep of the timer thread (a wake ends it sooner).
+constexpr uint32_t IDLE_TIMER_SLEEP_MS = 1000;
 
 int program_thread_main(void*) {
   program_entry();
@@ -208,12 +209,13 @@ void timer_thread_run() {
       restart = timer_suspend.load(std::memory_order_acquire) == 1;
     }
     if (restart) continue;
-    // With nothing armed there is nothing to time closely: sleep a frame's
-    // length instead of yielding, so that a program waiting for a key leaves
-    // the processor alone.
+    // With nothing armed there is nothing to time: sleep until ON TIMER or
+    // TIMER ON asks for the handshake (which wakes the thread) or the
+    // shutdown begins, so that a program waiting for a key leaves the
+    // processor alone.
     if (!timer_armed()) {
       pass = 0;
-      SDL_Delay(IDLE_TIMER_SLEEP_MS);
+      timer_thread_idle(IDLE_TIMER_SLEEP_MS);
     } else if (++pass == 4) {
       pass = 0;
       SDL_Delay(1);
@@ -272,6 +274,7 @@ void shutdown_and_exit() {
   stop_requested.store(1, RELAXED);
   event_pending.store(1, RELAXED);
   key_buffer_wake();
+  timer_thread_wake();
   if (program_thread_handle != nullptr) SDL_WaitThread(program_thread_handle, nullptr);
   program_thread_handle = nullptr;
   while (threads_finished.load(RELAXED) != 3) SDL_Delay(16);

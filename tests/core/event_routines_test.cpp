@@ -106,9 +106,12 @@ TEST_F(EventRoutines, WrongKeysStatesTimersAndIntervalsRaiseErrorFive) {
 TEST(EventPrograms, TimerFiresOneIntervalAfterItIsArmedUntilItIsOff) {
   ChildResult r = run_program("trap_events", {"timer"}, {"SDL_AUDIODRIVER=dummy"}, 30);
   ASSERT_EQ(r.status, 0) << r.errors;
-  double first = 0;
+  double first = 0, arming = 0;
   int fires = 0, later = 0;
-  ASSERT_EQ(std::sscanf(r.output.c_str(), "first %lf fires %d then %d", &first, &fires, &later), 3) << r.output;
+  ASSERT_EQ(std::sscanf(r.output.c_str(), "first %lf fires %d then %d arming %lf", &first, &fires, &later, &arming), 4)
+      << r.output;
+  // The idle timer thread is woken by ON TIMER, not found by its next pass.
+  EXPECT_LT(arming, 0.3);
   EXPECT_GE(first, 0.195);  // 0.2 s on a clock with 1 ms steps
   EXPECT_LT(first, 0.35);
   EXPECT_GE(fires, 4);  // 0.2 s apart for 1.1 s

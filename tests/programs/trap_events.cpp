@@ -47,12 +47,16 @@ void timer_routine() {
 void timer_program() {
   program_prologue();
   uint32_t statement_mark = temp_count;
+  // Nothing is armed yet: the timer thread sleeps until ON TIMER wakes it.
+  SDL_Delay(100);
+  double arming_from = now();
   BASIC_STATEMENT(10, on_timer_gosub(0, 0.2, timer_routine));
   BASIC_STATEMENT(20, timer_switch(0, EVENT_ON); armed_at = now());
+  double arming = armed_at - arming_from;
   while (BASIC_CONDITION(30, now() - armed_at < 1.1)) BASIC_NOTHING_REPEAT(30);
   BASIC_STATEMENT(40, timer_switch(0, EVENT_OFF); fires_when_off = fires);
   while (BASIC_CONDITION(50, now() - armed_at < 1.6)) BASIC_NOTHING_REPEAT(50);
-  BASIC_STATEMENT(60, std::printf("first %.3f fires %d then %d\n", first_delay, fires_when_off, fires));
+  BASIC_STATEMENT(60, std::printf("first %.3f fires %d then %d arming %.3f\n", first_delay, fires_when_off, fires, arming));
   BASIC_STATEMENT(70, system_statement());
 }
 
