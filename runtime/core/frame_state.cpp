@@ -24,6 +24,7 @@ std::atomic<int32_t> key_repeat_enabled{0};
 std::atomic<int64_t> exit_code{0};
 std::atomic<int32_t> main_loop_running{0};
 std::atomic<int32_t> fullscreen_requests{0};
+std::atomic<uint32_t> key_script_played{0};
 std::atomic<int32_t> termination_requested{0};
 uint8_t console_program = 0;
 uint32_t start_ticks = 0;

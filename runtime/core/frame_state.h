@@ -36,6 +36,10 @@ extern std::atomic<int32_t> termination_requested;
 // Pending steps of the display through windowed -> full screen -> best 4:3 ->
 // windowed: Alt+Enter adds one (main thread), the display takes them.
 extern std::atomic<int32_t> fullscreen_requests;
+// Lines of the key script played so far (the script player counts them);
+// CHAIN hands the count to the program it starts, which goes on from there.
+extern std::atomic<uint32_t> key_script_played;
+constexpr const char* KEY_SCRIPT_PLAYED_SETTING = "BASICRT_KEY_SCRIPT_PLAYED";
 // Set by a console-built program's main before runtime_main: the program has
 // a console image, and END without a window asks on the console.
 extern uint8_t console_program;

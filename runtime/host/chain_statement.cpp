@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/module_path.h"
@@ -93,6 +94,9 @@ bool start_next(const std::string& executable, const std::string& arguments, con
   if (!arguments.empty()) argv.push_back(arguments.c_str());
   argv.push_back(tagged.c_str());
   argv.push_back(nullptr);
+  // A key script goes on in the next program where this one left it.
+  uint32_t played = key_script_played.load(RELAXED);
+  if (played > 0) setenv(KEY_SCRIPT_PLAYED_SETTING, std::to_string(played).c_str(), 1);
   if (platform_spawn(executable.c_str(), argv.data(), false, false) >= 0) return true;
   platform_remove_file(path);
   return false;

@@ -148,6 +148,14 @@ void key_script_start() {
       bad_setting(std::string("BASICRT_TIME_LIMIT must be a number of seconds, not \"") + limit + "\"");
     limit_ms = static_cast<uint32_t>(seconds * 1000);
   }
+  // A program started by CHAIN goes on where its predecessor's script was.
+  const char* played = std::getenv(KEY_SCRIPT_PLAYED_SETTING);
+  if (played != nullptr) {
+    unsigned long count = std::strtoul(played, nullptr, 10);
+    next_step = count < steps.size() ? count : steps.size();
+    key_script_played.store(static_cast<uint32_t>(next_step), RELAXED);
+    unsetenv(KEY_SCRIPT_PLAYED_SETTING);
+  }
   if (script_given) text_shadow_enabled = 1;
   started_ticks = SDL_GetTicks();
   last_key_ticks = started_ticks;
@@ -166,7 +174,7 @@ void key_script_step() {
         press(step);
         last_key_ticks = now;
         wait_word_at_last_key = program_wait_word.load(RELAXED);
-        ++next_step;
+        key_script_played.store(static_cast<uint32_t>(++next_step), RELAXED);
         return;  // one key per step, as a quick typist types
       case SCRIPT_WAIT_MS:
         if (!pausing) {
@@ -188,7 +196,7 @@ void key_script_step() {
           end_run(line_name(step) + ": cannot write the picture " + step.text + ": " + error, EXIT_BAD_SCRIPT);
         break;
     }
-    ++next_step;
+    key_script_played.store(static_cast<uint32_t>(++next_step), RELAXED);
   }
   if (!script_given || !close_at_end) return;
   if (key_buffer_count() == 0 && (program_waits_again() || now - last_key_ticks >= SETTLE_MS)) request_close();

@@ -62,6 +62,19 @@ TEST(ChainProcess, NextProgramGetsCommonValuesFolderAndACleanCommandLine) {
   EXPECT_EQ(run.dialogs, "");
 }
 
+// Headless with a key script: the chained program goes on with the script
+// where its predecessor left it, not from its first line again.
+TEST(ChainProcess, AKeyScriptGoesOnInTheChainedProgram) {
+  std::string log = temp_path("dialogs");
+  ChildResult r = run_program("chain_first", {"wait", "prog_chain_second", "wait"},
+                              {"BASICRT_HEADLESS=1", "BASICRT_KEYS=A; wait 2 s; B",
+                               "BASICRT_DIALOG_ANSWERS=yes", "BASICRT_DIALOG_LOG=" + log},
+                              60, [&](pid_t, const std::string& out) { EXPECT_TRUE(wait_for_text(out, "key ")); });
+  std::remove(log.c_str());
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.output.find("key B"), std::string::npos) << r.output;
+}
+
 // A program that is not in the named folder is taken from the running
 // program's own folder; the named folder becomes the current one. With a
 // compiler named, a program found nowhere is compiled first.

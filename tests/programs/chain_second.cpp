@@ -73,6 +73,7 @@ void chain_second() {
     BASIC_STATEMENT(85, say("pid " + std::to_string(getpid())));
     BASIC_STATEMENT(90, say("ready"));
     BASIC_STATEMENT(100, string_assign(key, input_chars(1, 0, false)));
+    BASIC_STATEMENT(105, say("key " + text_of(key)));
   }
   BASIC_STATEMENT(110, end_requested.store(1); program_thread_finish());
 }
