@@ -9,13 +9,9 @@
 // Then one headless run waiting in INPUT$(1) on the drill's 1060 x 600
 // screen for `seconds` (a key script presses the key afterwards) reports
 // its processor share.
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,22 +20,12 @@
 
 #include <basicrt.h>
 
+#include "bench/bench_support.h"
+
 using namespace basicrt;
 
-extern char** environ;
-
 namespace {
-double now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-}
-
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
+double now_ms() { return monotonic_seconds() * 1e3; }
 
 BasicString* literal(const char* text) { return string_from_literal(text, static_cast<int32_t>(std::strlen(text))); }
 
@@ -62,9 +48,9 @@ void waiting_program() {
   BASIC_STATEMENT(20, screen_select(screen, 0, 0, 0, 0, 1));
   BASIC_STATEMENT(30, print_string(literal("Press any key to continue..."), true));
   SDL_Delay(500);  // let start-up settle
-  double cpu = cpu_seconds(), wall = now_ms();
+  double cpu = own_cpu_seconds(), wall = now_ms();
   BASIC_STATEMENT(40, input_chars(1, 0, false));
-  cpu = cpu_seconds() - cpu;
+  cpu = own_cpu_seconds() - cpu;
   wall = (now_ms() - wall) * 1e-3;
   std::printf("headless, waiting in INPUT$(1): %.3f s of processor time in %.1f s = %.2f%% of one core\n", cpu, wall,
               100.0 * cpu / wall);
@@ -74,32 +60,20 @@ void waiting_program() {
 }
 
 // Runs this program with the mode and extra environment; gives its output.
-std::string run_child(const char* self, const char* mode, const std::vector<std::string>& extra, double* started) {
-  std::vector<std::string> entries;
-  for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
-  for (const std::string& x : extra) entries.push_back(x);
-  std::vector<char*> envp;
-  for (std::string& e : entries) envp.push_back(e.data());
-  envp.push_back(nullptr);
+std::string run_child(const char* self, const char* mode, const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe(fds) != 0) return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  char* argv[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
-  pid_t pid = 0;
-  *started = now_ms();
-  if (posix_spawn(&pid, self, &actions, nullptr, argv, envp.data()) != 0) return "";
-  posix_spawn_file_actions_destroy(&actions);
+  ChildSetup setup;
+  setup.extra_env = extra;
+  setup.stdout_fd = fds[1];
+  pid_t pid = spawn_child({self, mode}, setup);
   close(fds[1]);
   std::string out;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+  while (pid > 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
   close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (pid > 0) waitpid(pid, nullptr, 0);
   return out;
 }
 
@@ -116,13 +90,10 @@ int video_start() {
 double median(const char* self, const char* mode, const std::vector<std::string>& extra, int runs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
-    double started = 0;
-    std::string out = run_child(self, mode, extra, &started);
+    std::string out = run_child(self, mode, extra);
     if (!out.empty()) times.push_back(std::atof(out.c_str()));
   }
-  if (times.empty()) return -1;
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return times.empty() ? -1 : median_and_max(times).median;
 }
 }  // namespace
 
@@ -151,8 +122,7 @@ int main(int argc, char** argv) {
     std::printf("no DISPLAY: the windowed start is not measured\n");
   }
   std::fflush(stdout);
-  double started = 0;
   std::string keys = "BASICRT_KEYS=wait " + std::to_string(seconds + 1) + " s; x";
-  std::fputs(run_child(self, "wait", {"BASICRT_HEADLESS=1", keys}, &started).c_str(), stdout);
+  std::fputs(run_child(self, "wait", {"BASICRT_HEADLESS=1", keys}).c_str(), stdout);
   return 0;
 }
