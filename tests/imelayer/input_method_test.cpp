@@ -1,6 +1,6 @@
 // The input-method layer's exported interface driven by a driver record of
 // the test's own: states, result codes and SDL error texts, the event queue
-// with owned copies, and the frame's side (committed text typed as keys).
+// with owned copies, and the machine's side (committed text typed as keys).
 #include "imelayer/input_method.h"
 
 #include <gtest/gtest.h>

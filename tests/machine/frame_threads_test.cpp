@@ -1,4 +1,4 @@
-// The frame's threads in whole programs: window operations as a program's
+// The machine's threads in whole programs: window operations as a program's
 // very first statement (only the main thread ever draws or sets the video
 // mode), and screens that change while frames are drawn, with automatic and
 // with manual display. Under ThreadSanitizer these runs also check the

@@ -1,4 +1,4 @@
-// A small translated program for the frame's threads. Its first argument
+// A small translated program for the machine's threads. Its first argument
 // chooses what it does:
 //   first-display, first-fullscreen, first-title, first-position, first-mouse:
 //     that window operation is its very first statement, then a screen is
