@@ -277,8 +277,9 @@ Emitter::Value Emitter::builtin(Function& f, const Expr& e) {
   std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
   std::vector<Value> values;
   for (const ExprPtr& a : e.args) values.push_back(expression(f, *a));
-  bool second_is_string = values.size() >= 2 && values[1].type == BasicType::String;
-  const BuiltinFunction* b = find_builtin(full, values.size(), second_is_string);
+  std::vector<bool> strings;
+  for (const Value& v : values) strings.push_back(v.type == BasicType::String);
+  const BuiltinFunction* b = find_builtin(full, strings);
   if (b == nullptr) throw EmitFailure{e.pos, "Argument-count mismatch"};
   BasicType result = BasicType::Integer;
   switch (b->result) {
@@ -301,6 +302,9 @@ Emitter::Value Emitter::builtin(Function& f, const Expr& e) {
     switch (b->args[i]) {
       case ArgKind::String: pieces.push_back(v.code); break;
       case ArgKind::Number: pieces.push_back(convert(v, BasicType::Long, pos)); break;
+      case ArgKind::Integer: pieces.push_back(convert(v, BasicType::Integer, pos)); break;
+      case ArgKind::Single: pieces.push_back(convert(v, BasicType::Single, pos)); break;
+      case ArgKind::Double: pieces.push_back(convert(v, BasicType::Double, pos)); break;
       case ArgKind::Any: pieces.push_back(cast(v.type, v.code)); break;
       case ArgKind::Result: pieces.push_back(convert(v, result, pos)); break;
     }

@@ -160,7 +160,7 @@ ExprPtr Parser::parse_primary() {
     return e;
   }
   if (t.kind == TokenKind::Word) {
-    if (t.suffix == 0 && is_reserved_word(t.text) && t.text != "LEN" && t.text != "TIMER") {
+    if (t.suffix == 0 && is_reserved_word(t.text) && t.text != "LEN" && t.text != "TIMER" && t.text != "SEEK") {
       fail(t.pos, "Expected: expression");
     }
     return parse_name_reference();

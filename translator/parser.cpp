@@ -13,11 +13,10 @@ namespace {
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
       "TYPE", "COMMON",
-      "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
-      "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
+      "CHAIN", "GET", "PUT", "FIELD", "LSET", "RSET", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
       "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY",
-      "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
-      "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "MID", "CALLS", "ABSOLUTE",
+      "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
+      "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
   return words;
 }
@@ -30,7 +29,8 @@ const std::set<std::string>& reserved_words() {
       "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
-      "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME"};
+      "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME",
+      "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON"};
   return words;
 }
 
@@ -318,8 +318,27 @@ StmtPtr Parser::parse_simple(const Token& first) {
   if (first.suffix == 0 && unavailable_statements().count(w) != 0 && !(w == "KEY" && peek(1).is_symbol("("))) {
     fail(first.pos, "Advanced feature unavailable: " + w);
   }
-  if (first.suffix == '$' && (w == "MID" || w == "DATE" || w == "TIME")) {
+  if (first.suffix == '$' && (w == "DATE" || w == "TIME")) {
     fail(first.pos, "Advanced feature unavailable: " + w + "$");
+  }
+  if (first.suffix == '$' && w == "MID") {
+    // MID$(target$, start[, count]) = value$
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::MidAssign;
+    expect_symbol("(");
+    if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+      fail(cur().pos, "Expected: variable");
+    }
+    s->exprs.push_back(parse_name_reference());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    s->exprs.push_back(accept_symbol(",") ? parse_expression() : nullptr);
+    expect_symbol(")");
+    expect_symbol("=");
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
   }
   if (first.suffix != 0 || !is_reserved_word(w)) {
     if (peek(1).is_symbol("=") || peek(1).is_symbol("(")) {
@@ -339,13 +358,76 @@ StmtPtr Parser::parse_simple(const Token& first) {
     advance();
     return parse_assignment(start);
   }
+  if (w == "SWAP") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Swap;
+    for (int i = 0; i < 2; ++i) {
+      if (i == 1) expect_symbol(",");
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: variable");
+      }
+      s->exprs.push_back(parse_name_reference());
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "WRITE") {
+    // WRITE [#n,] [items]: items separated by commas.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Write;
+    if (accept_symbol("#")) {
+      s->file_number = parse_expression();
+      expect_symbol(",");
+    }
+    if (!at_statement_end()) {
+      do {
+        s->exprs.push_back(parse_expression());
+      } while (accept_symbol(","));
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "KILL" || w == "MKDIR" || w == "RMDIR" || w == "CHDIR" || w == "FILES" || w == "ENVIRON") {
+    // The file-system statements of one string (FILES: optional).
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    if (w != "FILES" || !at_statement_end()) s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "NAME") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    s->exprs.push_back(parse_expression());
+    expect_word("AS");
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "SEEK") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
   if (w == "PRINT") {
     advance();
     return parse_print(start);
   }
   if (w == "INPUT") {
     advance();
-    if (cur().is_symbol("#")) fail(cur().pos, "Advanced feature unavailable: INPUT #");
     return parse_input(start, false);
   }
   if (w == "LINE") {
@@ -724,7 +806,7 @@ StmtPtr Parser::parse_print(SourcePos start) {
 StmtPtr Parser::parse_input(SourcePos start, bool whole_line) {
   auto s = std::make_unique<Stmt>();
   s->kind = whole_line ? StmtKind::LineInput : StmtKind::Input;
-  if (whole_line && accept_symbol("#")) {
+  if (accept_symbol("#")) {
     s->file_number = parse_expression();
     expect_symbol(",");
   } else {

@@ -1,6 +1,7 @@
 // The emitter's statements: each as a comment with its source line, then its
 // C++ with the statement check.
 #include <cmath>
+#include <map>
 #include "emitter.h"
 #include "statement_forms.h"
 
@@ -178,6 +179,69 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       code = checked(s, form(Form::FileOpen, {string_value(f, *s.exprs[0]), std::to_string(s.variant),
                                               long_value(f, *s.exprs[1]), length,
                                               s.exprs.size() > 2 ? "true" : "false"}));
+      break;
+    }
+    case StmtKind::Swap: {
+      Value a = target(f, *s.exprs[0]);
+      Value b = target(f, *s.exprs[1]);
+      if (a.type != b.type) throw EmitFailure{s.exprs[1]->pos, "Type mismatch"};
+      static const char* const widths[] = {"16", "32", "32", "64"};
+      code = checked(s, a.type == BasicType::String
+                            ? form(Form::SwapStrings, {a.code, b.code})
+                            : form(Form::SwapNumbers, {a.code, b.code, widths[static_cast<int>(a.type)]}));
+      break;
+    }
+    case StmtKind::MidAssign: {
+      Value place = target(f, *s.exprs[0]);
+      if (place.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
+      std::string start = long_value(f, *s.exprs[1]);
+      std::string count = s.exprs[2] ? long_value(f, *s.exprs[2]) : "0";
+      code = checked(s, form(Form::MidAssign, {place.code, start, count, string_value(f, *s.exprs[3]),
+                                               s.exprs[2] ? "true" : "false"}));
+      break;
+    }
+    case StmtKind::Write: {
+      std::string number = s.file_number ? long_value(f, *s.file_number) : "";
+      std::string all;
+      auto item = [&](const std::string& text, bool last) {
+        std::string flag = last ? "true" : "false";
+        all += (all.empty() ? "" : "; ") +
+               (s.file_number ? form(Form::FileWriteItem, {number, text, flag}) : form(Form::WriteItem, {text, flag}));
+      };
+      if (s.exprs.empty()) item(form(Form::EmptyString), true);
+      for (size_t i = 0; i < s.exprs.size(); ++i) {
+        Value v = expression(f, *s.exprs[i]);
+        std::string text;
+        switch (v.type) {
+          case BasicType::String: text = form(Form::WriteString, {v.code}); break;
+          case BasicType::Integer:
+          case BasicType::Long: text = form(Form::WriteNumber, {"integer", v.code}); break;
+          case BasicType::Single: text = form(Form::WriteNumber, {"single", v.code}); break;
+          case BasicType::Double: text = form(Form::WriteNumber, {"double", v.code}); break;
+        }
+        item(text, i + 1 == s.exprs.size());
+      }
+      code = checked(s, all);
+      break;
+    }
+    case StmtKind::FileCommand: {
+      if (s.name == "SEEK") {
+        code = checked(s, form(Form::Seek, {long_value(f, *s.exprs[0]), long_value(f, *s.exprs[1])}));
+        break;
+      }
+      if (s.name == "FILES") {
+        code = checked(s, s.exprs.empty() ? form(Form::ListFiles, {form(Form::EmptyString), "false"})
+                                          : form(Form::ListFiles, {string_value(f, *s.exprs[0]), "true"}));
+        break;
+      }
+      if (s.name == "NAME") {
+        code = checked(s, form(Form::Rename, {string_value(f, *s.exprs[0]), string_value(f, *s.exprs[1])}));
+        break;
+      }
+      static const std::map<std::string, Form> one_string = {
+          {"KILL", Form::Kill}, {"MKDIR", Form::MakeDirectory}, {"RMDIR", Form::RemoveDirectory},
+          {"CHDIR", Form::ChangeDirectory}, {"ENVIRON", Form::EnvironmentSet}};
+      code = checked(s, form(one_string.at(s.name), {string_value(f, *s.exprs[0])}));
       break;
     }
     case StmtKind::Close:
@@ -442,7 +506,7 @@ void Emitter::emit_print(Function& f, const Stmt& s) {
 
 void Emitter::emit_print_using(Function& f, const Stmt& s) {
   comment(f, s.header);
-  if (s.file_number) throw EmitFailure{s.header.pos, "Advanced feature unavailable: PRINT # USING"};
+  std::string number = s.file_number ? long_value(f, *s.file_number) : "";
   std::string code = form(Form::PrintUsingBegin, {string_value(f, *s.using_picture)});
   for (const PrintItem& item : s.items) {
     if (!item.value) continue;
@@ -453,7 +517,9 @@ void Emitter::emit_print_using(Function& f, const Stmt& s) {
                                                      : "double";
     code += "; " + form(Form::PrintUsingValue, {kind, v.code});
   }
-  code += "; " + form(Form::PrintUsingFinish, {s.flag ? "false" : "true"});
+  std::string new_line = s.flag ? "false" : "true";
+  code += "; " + (s.file_number ? form(Form::FilePrintUsingFinish, {number, new_line})
+                                : form(Form::PrintUsingFinish, {new_line}));
   line(f, checked(s, code));
 }
 
@@ -463,6 +529,25 @@ void Emitter::emit_input(Function& f, const Stmt& s) {
     Value place = target(f, *s.exprs[0]);
     if (place.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
     line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), place.code})));
+    return;
+  }
+  if (s.file_number) {
+    // INPUT #n: one field per variable, then the rest of the line is left.
+    std::string number = long_value(f, *s.file_number);
+    std::string code;
+    for (const ExprPtr& e : s.exprs) {
+      Value place = target(f, *e);
+      std::string read;
+      switch (place.type) {
+        case BasicType::String: code += form(Form::FileInputString, {number, place.code}) + "; "; continue;
+        case BasicType::Integer: read = form(Form::FileInputNumber, {number, place.code, "16"}); break;
+        case BasicType::Long: read = form(Form::FileInputNumber, {number, place.code, "32"}); break;
+        case BasicType::Single: read = form(Form::FileInputNumber, {number, place.code, "0x20000000 | 32"}); break;
+        case BasicType::Double: read = form(Form::FileInputNumber, {number, place.code, "0x20000000 | 64"}); break;
+      }
+      code += place.code + " = " + convert({read, BasicType::Double, nullptr}, place.type, e->pos) + "; ";
+    }
+    line(f, checked(s, code + form(Form::FileInputEnd, {number})));
     return;
   }
   std::string code;

@@ -44,7 +44,8 @@ enum class StmtKind {
   Label, Assign, Print, Input, LineInput, Cls, Locate, Color, Screen, Randomize,
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
   End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const,
-  OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close, Nothing,
+  OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close,
+  Swap, MidAssign, Write, FileCommand, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -89,7 +90,7 @@ struct DimItem {
 struct Stmt {
   StmtKind kind = StmtKind::Nothing;
   Header header;
-  // Label: the label's text; Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
+  // Label: the label's text; FileCommand: its keyword (KILL, NAME, ...); Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
   // name; Goto/Gosub/OnTimer/OnKey: the target; OnError: the handler's label
   // ("0": none); Resume: the label of RESUME label; Nothing: what the
   // statement was (DEFINT, ...).
@@ -104,7 +105,7 @@ struct Stmt {
   std::vector<std::string> targets;   // ON ... GOTO / GOSUB labels
   std::vector<SourcePos> target_pos;
   std::vector<PrintItem> items;       // PRINT / PRINT # / PRINT USING
-  ExprPtr file_number;                // PRINT #, LINE INPUT #
+  ExprPtr file_number;                // PRINT #, INPUT #, LINE INPUT #, WRITE #
   ExprPtr using_picture;              // PRINT USING
   std::string prompt;                 // INPUT / LINE INPUT
   bool has_prompt = false;

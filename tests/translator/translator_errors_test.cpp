@@ -106,7 +106,17 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"SUB S STATIC\nDIM a(2)\nEND SUB", "1:1: Advanced feature unavailable: arrays in a STATIC procedure\n"},
       {"SUB S\nSHARED x AS INTEGER, x\nEND SUB", "2:22: Duplicate definition\n"},
       {"PRINT TAB(5)", "1:7: Advanced feature unavailable: TAB\n"},
-      {"X$ = DATE$", "1:6: Advanced feature unavailable: DATE$\n"},
+      {"DATE$ = \"01-01-2000\"", "1:1: Advanced feature unavailable: DATE$\n"},
+      {"X = PEEK(0)", "1:5: Advanced feature unavailable: PEEK\n"},
+      {"SWAP a%, b$", "1:10: Type mismatch\n"},
+      {"SWAP a%", "1:8: Expected: ,\n"},
+      {"MID$(a%, 1) = \"x\"", "1:6: Type mismatch\n"},
+      {"MID$(a$, 1) = 2", "1:15: Type mismatch\n"},
+      {"NAME \"a\", \"b\"", "1:9: Expected: AS\n"},
+      {"WRITE #1, a$,", "1:14: Expected: expression\n"},
+      {"INPUT #1, 5", "1:11: Expected: variable\n"},
+      {"X = ENVIRON$(1, 2)", "1:5: Argument-count mismatch\n"},
+      {"X$ = HEX$(\"a\")", "1:11: Type mismatch\n"},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(error_lines(c.program), c.errors) << c.program;
 }
