@@ -188,6 +188,13 @@ ExprPtr Parser::parse_name_reference() {
       } while (accept_symbol(","));
     }
     expect_symbol(")");
+    // An element of an array of records: its fields follow.
+    while (cur().is_symbol(".")) {
+      advance();
+      if (cur().kind != TokenKind::Word || cur().suffix != 0) fail(cur().pos, "Expected: identifier");
+      e->member += "." + cur().text;
+      advance();
+    }
   }
   return e;
 }

@@ -12,8 +12,8 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "TYPE", "COMMON",
-      "CHAIN", "GET", "PUT", "FIELD", "LSET", "RSET", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
+      "COMMON",
+      "CHAIN", "FIELD", "LSET", "RSET", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
       "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY",
       "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
@@ -30,7 +30,7 @@ const std::set<std::string>& reserved_words() {
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
       "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME",
-      "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON"};
+      "TYPE", "GET", "PUT", "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON"};
   return words;
 }
 
@@ -350,6 +350,8 @@ StmtPtr Parser::parse_simple(const Token& first) {
         if (peek(i).is_symbol("(")) ++depth;
         if (peek(i).is_symbol(")") && --depth == 0) break;
       }
+      // Fields of an array of records: A(1).B.C = value.
+      while (peek(i + 1).is_symbol(".") && peek(i + 2).kind == TokenKind::Word) i += 2;
       if (peek(i + 1).is_symbol("=")) return parse_assignment(start);
     }
     return parse_call(start, false);
@@ -357,6 +359,10 @@ StmtPtr Parser::parse_simple(const Token& first) {
   if (w == "LET") {
     advance();
     return parse_assignment(start);
+  }
+  if (w == "TYPE") {
+    advance();
+    return parse_type(start);
   }
   if (w == "SWAP") {
     advance();
@@ -407,6 +413,30 @@ StmtPtr Parser::parse_simple(const Token& first) {
     s->exprs.push_back(parse_expression());
     expect_word("AS");
     s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "GET" || w == "PUT") {
+    // GET/PUT [#]n[, [position][, variable]]: files; the graphics forms
+    // start with a point.
+    advance();
+    if (cur().is_symbol("(") || cur().is_word("STEP")) fail(first.pos, "Advanced feature unavailable: " + w + " (graphics)");
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    s->exprs.push_back(nullptr);
+    s->exprs.push_back(nullptr);
+    if (accept_symbol(",")) {
+      if (!cur().is_symbol(",")) s->exprs[1] = parse_expression();
+      if (accept_symbol(",")) {
+        if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+          fail(cur().pos, "Expected: variable");
+        }
+        s->exprs[2] = parse_name_reference();
+      }
+    }
     s->header = header_from(start);
     return s;
   }
@@ -502,7 +532,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (w == "END") {
     if (peek(1).kind == TokenKind::Word) {
-      fail(peek(1).pos, peek(1).is_word("TYPE") ? "Advanced feature unavailable: END TYPE" : "Syntax error");
+      fail(peek(1).pos, peek(1).is_word("TYPE") ? "END TYPE without TYPE" : "Syntax error");
     }
     return simple(StmtKind::End);
   }
@@ -902,6 +932,80 @@ StmtPtr Parser::parse_on(SourcePos start) {
   return s;
 }
 
+// After AS: a number type, STRING, STRING * n, or a TYPE's name.
+void Parser::parse_as_type(BasicType& type, int& fixed_length, std::string& record) {
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || t.suffix != 0) fail(t.pos, "Expected: INTEGER or LONG or SINGLE or DOUBLE or STRING");
+  auto named = type_of_as_name(t.text);
+  advance();
+  if (!named) {
+    if (is_reserved_word(t.text)) fail(t.pos, "Expected: INTEGER or LONG or SINGLE or DOUBLE or STRING");
+    record = t.text;
+    return;
+  }
+  type = *named;
+  if (type == BasicType::String && accept_symbol("*")) {
+    const Token& n = cur();
+    if (n.kind != TokenKind::Number || !n.whole_number || n.number < 1 || n.number > 32767) {
+      fail(n.pos, "Illegal number");
+    }
+    fixed_length = static_cast<int>(n.number);
+    advance();
+  }
+}
+
+// TYPE name, then one field per statement (name AS type), up to END TYPE.
+StmtPtr Parser::parse_type(SourcePos start) {
+  if (open_.size() > 1 || single_line_if_ > 0) fail(start, "Syntax error");
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || t.suffix != 0 || is_reserved_word(t.text) || t.text.find('.') != std::string::npos) {
+    fail(t.pos, "Expected: identifier");
+  }
+  RecordType record;
+  record.pos = t.pos;
+  record.name = t.text;
+  advance();
+  expect_statement_end();
+  size_t field_lines = 0;
+  for (;;) {
+    Block labels;
+    if (!seek_statement(labels)) fail(start, "TYPE without END TYPE");
+    if (cur().is_word("END") && peek(1).is_word("TYPE")) {
+      advance();
+      advance();
+      break;
+    }
+    ++field_lines;
+    try {
+      const Token& f = cur();
+      if (f.kind != TokenKind::Word || f.suffix != 0 || is_reserved_word(f.text) || f.text.find('.') != std::string::npos) {
+        fail(f.pos, "Expected: identifier");
+      }
+      RecordField field;
+      field.pos = f.pos;
+      field.name = f.text;
+      advance();
+      expect_word("AS");
+      SourcePos type_pos = cur().pos;
+      parse_as_type(field.type, field.fixed_length, field.record);
+      if (field.record.empty() && field.type == BasicType::String && field.fixed_length == 0) {
+        fail(type_pos, "Fixed-length string expected");
+      }
+      expect_statement_end();
+      record.fields.push_back(std::move(field));
+    } catch (const ParseFailure& failure) {
+      recover(failure);
+    }
+  }
+  if (field_lines == 0) fail(start, "Element not defined");
+  program_.records.push_back(std::move(record));
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Nothing;
+  s->name = "TYPE";
+  s->header = header_from(start);
+  return s;
+}
+
 StmtPtr Parser::parse_dim(SourcePos start, bool redim) {
   auto s = std::make_unique<Stmt>();
   s->kind = redim ? StmtKind::Redim : StmtKind::Dim;
@@ -939,18 +1043,9 @@ StmtPtr Parser::parse_dim(SourcePos start, bool redim) {
       fail(cur().pos, "Expected: (");
     }
     if (accept_word("AS")) {
-      auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
-      if (!type) {
-        fail(cur().pos, cur().kind == TokenKind::Word ? "Advanced feature unavailable: TYPE records"
-                                                       : "Expected: INTEGER or LONG or SINGLE or DOUBLE or STRING");
-      }
-      advance();
-      if (*type == BasicType::String && cur().is_symbol("*")) {
-        fail(cur().pos, "Advanced feature unavailable: fixed-length strings");
-      }
       if (item.suffix != 0) fail(item.pos, "Syntax error");
+      parse_as_type(item.as_type, item.fixed_length, item.as_record);
       item.has_as = true;
-      item.as_type = *type;
     }
     s->dims.push_back(std::move(item));
   } while (accept_symbol(","));

@@ -29,6 +29,13 @@ void Emitter::emit_block(Function& f, const Block& block) {
 }
 
 std::string Emitter::assignment(Function& f, const Value& target, const Expr& value) {
+  if (target.record != nullptr) {
+    // A whole record from another of the same TYPE.
+    if (value.kind != ExprKind::Name) throw EmitFailure{value.pos, "Type mismatch"};
+    Value v = this->target(f, value, true);
+    if (v.record != target.record) throw EmitFailure{value.pos, "Type mismatch"};
+    return target.code + " = " + v.code;
+  }
   Value v = expression(f, value);
   if (target.type == BasicType::String) {
     if (v.type != BasicType::String) throw EmitFailure{value.pos, "Type mismatch"};
@@ -90,7 +97,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
   std::string code;
   switch (s.kind) {
     case StmtKind::Assign: {
-      Value t = target(f, *s.exprs[0]);
+      Value t = target(f, *s.exprs[0], true);
       code = checked(s, assignment(f, t, *s.exprs[1]));
       break;
     }
@@ -182,13 +189,24 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       break;
     }
     case StmtKind::Swap: {
-      Value a = target(f, *s.exprs[0]);
-      Value b = target(f, *s.exprs[1]);
-      if (a.type != b.type) throw EmitFailure{s.exprs[1]->pos, "Type mismatch"};
+      Value a = target(f, *s.exprs[0], true);
+      Value b = target(f, *s.exprs[1], true);
+      if (a.type != b.type || a.record != b.record || (a.fixed_length > 0) != (b.fixed_length > 0)) {
+        throw EmitFailure{s.exprs[1]->pos, "Type mismatch"};
+      }
       static const char* const widths[] = {"16", "32", "32", "64"};
-      code = checked(s, a.type == BasicType::String
-                            ? form(Form::SwapStrings, {a.code, b.code})
-                            : form(Form::SwapNumbers, {a.code, b.code, widths[static_cast<int>(a.type)]}));
+      if (a.record != nullptr) {
+        code = checked(s, form(Form::SwapBytes, {"&" + a.code, "&" + b.code, form(Form::RecordSize, {a.code})}));
+      } else if (a.fixed_length > 0) {
+        if (a.fixed_length != b.fixed_length) throw EmitFailure{s.exprs[1]->pos, "Type mismatch"};
+        code = checked(s, form(Form::SwapBytes, {a.storage, b.storage, std::to_string(a.fixed_length)}));
+      } else if (a.type == BasicType::String) {
+        code = checked(s, form(Form::SwapStrings, {a.code, b.code}));
+      } else if (a.packed || b.packed) {
+        code = checked(s, form(Form::SwapPacked, {a.code, b.code}));
+      } else {
+        code = checked(s, form(Form::SwapNumbers, {a.code, b.code, widths[static_cast<int>(a.type)]}));
+      }
       break;
     }
     case StmtKind::MidAssign: {
@@ -227,6 +245,32 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::FileCommand: {
       if (s.name == "SEEK") {
         code = checked(s, form(Form::Seek, {long_value(f, *s.exprs[0]), long_value(f, *s.exprs[1])}));
+        break;
+      }
+      if (s.name == "GET" || s.name == "PUT") {
+        bool get = s.name == "GET";
+        std::string number = long_value(f, *s.exprs[0]);
+        std::string position = s.exprs[1] ? long_value(f, *s.exprs[1]) : "0";
+        std::string given = s.exprs[1] ? "true" : "false";
+        if (!s.exprs[2]) {
+          code = checked(s, form(get ? Form::FileGetRecord : Form::FilePutRecord, {number, position, given}));
+          break;
+        }
+        Value place = target(f, *s.exprs[2], true);
+        std::string bytes;
+        if (place.record != nullptr) {
+          bytes = "&" + place.code + ", " + form(Form::RecordSize, {place.code});
+        } else if (place.fixed_length > 0) {
+          bytes = place.storage + ", " + std::to_string(place.fixed_length);
+        } else if (place.type == BasicType::String) {
+          code = checked(s, form(get ? Form::FileGetString : Form::FilePutString, {number, position, place.code, given}));
+          break;
+        } else if (place.packed) {
+          throw EmitFailure{s.exprs[2]->pos, "Advanced feature unavailable: " + s.name + " of a numeric field"};
+        } else {
+          bytes = "&" + place.code + ", " + form(Form::RecordSize, {place.code});
+        }
+        code = checked(s, form(get ? Form::FileGetBytes : Form::FilePutBytes, {number, position, bytes, given}));
         break;
       }
       if (s.name == "FILES") {
@@ -390,7 +434,7 @@ void Emitter::emit_for(Function& f, const Stmt& s) {
   comment(f, s.header);
   const Expr& counter = *s.exprs[0];
   Value var = variable(f, counter, true);
-  if (var.type == BasicType::String) throw EmitFailure{counter.pos, "Type mismatch"};
+  if (var.type == BasicType::String || var.record != nullptr) throw EmitFailure{counter.pos, "Type mismatch"};
   std::string last = hidden(f, "for_end", var.type);
   std::string step = hidden(f, "for_step", var.type);
   std::string step_code = "1";
@@ -567,6 +611,9 @@ void Emitter::emit_input(Function& f, const Stmt& s) {
       case BasicType::String: type = s.kind == StmtKind::LineInput ? "INPUT_STRING | INPUT_WHOLE_LINE" : "INPUT_STRING"; break;
     }
     if (s.kind == StmtKind::LineInput && place.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
+    if (place.packed && place.type != BasicType::String) {
+      throw EmitFailure{e.pos, "Advanced feature unavailable: INPUT into a numeric field"};
+    }
     std::string address = place.type == BasicType::String ? place.code : "&" + place.code;
     code += form(Form::InputTarget, {std::to_string(i + 1), address, type}) + "; ";
   }
@@ -586,6 +633,15 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
       }
       continue;
     }
+    const RecordType* record = nullptr;
+    if (!d.as_record.empty()) {
+      try {
+        record = find_record(d.as_record, d.pos);
+      } catch (const EmitFailure& failure) {
+        error(failure.pos, failure.message);
+        continue;
+      }
+    }
     std::string message;
     Symbol* symbol = f.scope->declare(d.name, type, d.has_as, message);
     if (symbol == nullptr) {
@@ -593,6 +649,8 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
       continue;
     }
     symbol->shared = s.flag;
+    symbol->record = record;
+    symbol->fixed_length = d.fixed_length;
   }
 }
 
@@ -623,13 +681,16 @@ void Emitter::emit_array_dim(Function& f, const Stmt& s, const DimItem& d, Basic
     upper.push_back(long_value(f, *d.upper[i]));
     constant = constant && fold(f, *d.upper[i]).has_value();
   }
+  const RecordType* record = d.as_record.empty() ? nullptr : find_record(d.as_record, d.pos);
   std::string message;
   Symbol* symbol = f.scope->declare_array(d.name, type, d.has_as, message);
   if (symbol == nullptr) throw EmitFailure{d.pos, message};
   symbol->shared = s.flag;
   symbol->dimensions = d.upper.size();
+  symbol->record = record;
+  symbol->fixed_length = d.fixed_length;
   bool dynamic = s.dynamic || !constant;
-  std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(type), dynamic ? "true" : "false",
+  std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(*symbol), dynamic ? "true" : "false",
                                            bounds_list(lower, upper)});
   if (dynamic) {
     line(f, checked(s, code));
@@ -644,6 +705,9 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
   for (const DimItem& d : s.dims) {
     try {
       BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+      if (!d.as_record.empty() || d.fixed_length > 0) {
+        throw EmitFailure{d.pos, "Advanced feature unavailable: REDIM of records and fixed-length strings"};
+      }
       std::string message;
       Symbol* symbol = f.scope->find_array(d.name, d.suffix, d.default_type, message);
       if (symbol == nullptr && !message.empty()) throw EmitFailure{d.pos, message};
@@ -662,6 +726,9 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
       for (size_t i = 0; i < d.upper.size(); ++i) {
         lower.push_back(d.lower[i] ? long_value(f, *d.lower[i]) : std::to_string(program_.option_base));
         upper.push_back(long_value(f, *d.upper[i]));
+      }
+      if (symbol->record != nullptr || symbol->fixed_length > 0) {
+        throw EmitFailure{d.pos, "Advanced feature unavailable: REDIM of records and fixed-length strings"};
       }
       line(f, checked(s, form(Form::ArrayRedim, {symbol->array_pointer(), element_kind(symbol->type),
                                                  s.preserve ? "true" : "false", bounds_list(lower, upper)})));

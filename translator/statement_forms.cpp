@@ -72,6 +72,21 @@ const std::map<Form, const char*>& forms() {
       // SWAP: {0} and {1} the two places; numbers by their width ({2}).
       {Form::SwapStrings, "swap_strings(&{0}, &{1})"},
       {Form::SwapNumbers, "swap_{2}(&{0}, &{1})"},
+      {Form::SwapBytes, "swap_bytes({0}, {1}, {2})"},
+      // Two fields of packed records: no pointer to them can be taken.
+      {Form::SwapPacked, "{ auto swapped = {0}; {0} = {1}; {1} = swapped; }"},
+      // STRING * n: {0} the first byte, {1} the length.
+      {Form::FixedStringView, "string_fixed_view({0}, {1}, true)"},
+      {Form::ArrayFixedStrings, "{0}, ARRAY_BYTES"},
+      {Form::RecordSize, "static_cast<int32_t>(sizeof({0}))"},
+      // GET and PUT: {0} the file number, {1} the position (0 when not
+      // given), {2} the variable's bytes or string, {3} whether a position was given.
+      {Form::FileGetBytes, "file_get_bytes({0}, {1}, ByteSpan{{2}}, {3})"},
+      {Form::FilePutBytes, "file_put_bytes({0}, {1}, ByteSpan{{2}}, {3})"},
+      {Form::FileGetString, "file_get_string({0}, {1}, {2}, {3})"},
+      {Form::FilePutString, "file_put_string({0}, {1}, {2}, {3})"},
+      {Form::FileGetRecord, "file_get_record({0}, {1}, {2})"},
+      {Form::FilePutRecord, "file_put_record({0}, {1}, {2})"},
       {Form::MidAssign, "string_mid_assign({0}, {1}, {2}, {3}, {4})"},
       {Form::ClearScreen, "clear_screen({0}, 0, {1})"},
       {Form::Locate, "locate_cursor({0}, {1})"},

@@ -31,6 +31,8 @@ struct Expr {
   char suffix = 0;
   BasicType default_type = BasicType::Single;
   bool has_arguments = false;
+  // Fields named after the subscripts of an array of records: ".NAME.FIRST".
+  std::string member;
   int depth = 1;              // height of the tree below, this node included
   Op op = Op::Add;
   std::vector<ExprPtr> args;  // operands, or a name's arguments
@@ -80,6 +82,8 @@ struct DimItem {
   BasicType default_type = BasicType::Single;
   bool has_as = false;
   BasicType as_type = BasicType::Single;
+  std::string as_record;  // AS a TYPE's name (upper case)
+  int fixed_length = 0;   // AS STRING * n
   // An array: a lower bound (null when written without TO) and an upper
   // bound per dimension.
   bool array = false;
@@ -158,6 +162,22 @@ struct Declaration {
   std::vector<Param> params;
 };
 
+// TYPE name ... END TYPE: fields of a number type, STRING * n, or another
+// TYPE defined before.
+struct RecordField {
+  SourcePos pos;
+  std::string name;
+  BasicType type = BasicType::Single;
+  int fixed_length = 0;
+  std::string record;
+};
+
+struct RecordType {
+  SourcePos pos;
+  std::string name;
+  std::vector<RecordField> fields;
+};
+
 // One item of a DATA statement: its text without quotes, whether it was
 // quoted, and the physical line of its statement.
 struct DataEntry {
@@ -167,6 +187,7 @@ struct DataEntry {
 };
 
 struct Program {
+  std::vector<RecordType> records;  // the TYPEs, in source order
   std::vector<DataEntry> data;  // every DATA item of the program, in source order
   int option_base = 0;  // OPTION BASE: the lower bound of a dimension given without TO
   Block main;
