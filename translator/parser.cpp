@@ -1091,21 +1091,50 @@ void Parser::parse_deftype(BasicType type) {
   } while (accept_symbol(","));
 }
 
+// OPEN name [FOR mode] [ACCESS ...] [SHARED | LOCK ...] AS [#]n [LEN = size],
+// or the classic OPEN mode$, [#]n, name$[, size].
 StmtPtr Parser::parse_open(SourcePos start) {
   auto s = std::make_unique<Stmt>();
   s->kind = StmtKind::Open;
   s->exprs.push_back(parse_expression());
-  if (cur().is_symbol(",")) fail(cur().pos, "Advanced feature unavailable: OPEN with a mode string");
-  expect_word("FOR");
-  static const std::pair<const char*, int> modes[] = {
-      {"RANDOM", 1}, {"BINARY", 2}, {"INPUT", 3}, {"OUTPUT", 4}, {"APPEND", 5}};
-  for (const auto& [word, mode] : modes) {
-    if (cur().is_word(word)) s->variant = mode;
+  if (accept_symbol(",")) {
+    s->name = "CLASSIC";
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    if (accept_symbol(",")) s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
   }
-  if (s->variant == 0) fail(cur().pos, "Expected: INPUT or OUTPUT or APPEND or RANDOM or BINARY");
-  advance();
-  if (cur().is_word("ACCESS") || cur().is_word("SHARED") || cur().is_word("LOCK")) {
-    fail(cur().pos, "Advanced feature unavailable: OPEN " + cur().text);
+  if (accept_word("FOR")) {
+    static const std::pair<const char*, int> modes[] = {
+        {"RANDOM", 1}, {"BINARY", 2}, {"INPUT", 3}, {"OUTPUT", 4}, {"APPEND", 5}};
+    for (const auto& [word, mode] : modes) {
+      if (cur().is_word(word)) s->variant = mode;
+    }
+    if (s->variant == 0) fail(cur().pos, "Expected: INPUT or OUTPUT or APPEND or RANDOM or BINARY");
+    advance();
+  }
+  if (accept_word("ACCESS")) {
+    if (accept_word("READ")) {
+      s->access = accept_word("WRITE") ? 1 : 2;
+    } else if (accept_word("WRITE")) {
+      s->access = 3;
+    } else {
+      fail(cur().pos, "Expected: READ or WRITE");
+    }
+  }
+  if (accept_word("SHARED")) {
+    s->lock = 1;
+  } else if (accept_word("LOCK")) {
+    if (accept_word("READ")) {
+      s->lock = accept_word("WRITE") ? 2 : 3;
+    } else if (accept_word("WRITE")) {
+      s->lock = 4;
+    } else {
+      fail(cur().pos, "Expected: READ or WRITE");
+    }
   }
   expect_word("AS");
   accept_symbol("#");

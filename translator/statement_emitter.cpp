@@ -182,10 +182,18 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       break;
     }
     case StmtKind::Open: {
+      if (s.name == "CLASSIC") {
+        std::string length = s.exprs.size() > 3 ? long_value(f, *s.exprs[3]) : "0";
+        code = checked(s, form(Form::FileOpenClassic, {string_value(f, *s.exprs[0]), long_value(f, *s.exprs[1]),
+                                                       string_value(f, *s.exprs[2]), length,
+                                                       s.exprs.size() > 3 ? "true" : "false"}));
+        break;
+      }
       std::string length = s.exprs.size() > 2 ? long_value(f, *s.exprs[2]) : "0";
       code = checked(s, form(Form::FileOpen, {string_value(f, *s.exprs[0]), std::to_string(s.variant),
                                               long_value(f, *s.exprs[1]), length,
-                                              s.exprs.size() > 2 ? "true" : "false"}));
+                                              s.exprs.size() > 2 ? "true" : "false", std::to_string(s.access),
+                                              std::to_string(s.lock)}));
       break;
     }
     case StmtKind::Swap: {

@@ -18,7 +18,7 @@ enum class Form {
   NumberText, PrintNumberText, PrintString, PrintZone,
   PrintUsingBegin, PrintUsingValue, PrintUsingFinish,
   InputTarget, InputStatement,
-  FileOpen, FileClose, FileCloseAll, FilePrint, FileLineInput, FilePrintUsingFinish,
+  FileOpen, FileOpenClassic, FileClose, FileCloseAll, FilePrint, FileLineInput, FilePrintUsingFinish,
   FileInputNumber, FileInputString, FileInputEnd, WriteItem, FileWriteItem, WriteNumber, WriteString,
   Kill, Rename, MakeDirectory, RemoveDirectory, ChangeDirectory, ListFiles, EnvironmentSet, Seek,
   SwapStrings, SwapNumbers, SwapBytes, SwapPacked, MidAssign, FixedStringView, ArrayFixedStrings, RecordSize,

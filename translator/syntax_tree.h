@@ -103,8 +103,10 @@ struct Stmt {
   bool flag = false;          // Print/Input: no new line at the end; Dim, Redim: SHARED
   bool preserve = false;      // Redim: PRESERVE
   bool dynamic = false;       // Dim: '$DYNAMIC is in effect
-  int variant = 0;            // Do: where its condition is; Open: the mode; Resume: a ResumeForm;
+  int variant = 0;            // Do: where its condition is; Open: the mode; Resume: a ResumeForm; Open: the mode (0: none);
                               // TimerSwitch/KeySwitch: an EventState
+  int access = 0;             // Open: 0 none, 1 READ WRITE, 2 READ, 3 WRITE
+  int lock = 0;               // Open: 0 none, 1 SHARED, 2 LOCK READ WRITE, 3 LOCK READ, 4 LOCK WRITE
   std::vector<ExprPtr> exprs; // operands in the statement's order; null when omitted
   std::vector<std::string> targets;   // ON ... GOTO / GOSUB labels
   std::vector<SourcePos> target_pos;

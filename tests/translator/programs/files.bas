@@ -1,4 +1,5 @@
-' Files and the statements around them: WRITE # and INPUT # back, PRINT #
+' Files and the statements around them: OPEN with ACCESS, LOCK and in the
+' classic form; WRITE # and INPUT # back, PRINT #
 ' USING, SEEK, LOC, LOF, EOF, FREEFILE, BINARY and APPEND modes, KILL, NAME,
 ' MKDIR, CHDIR, RMDIR; SWAP of each type, MID$ as a statement, HEX$, OCT$,
 ' the MK..$ and CV.. pairs.
@@ -14,7 +15,7 @@ OPEN "w.txt" FOR INPUT AS #2
 PRINT #1, f%; LOF(2)
 WHILE NOT EOF(2): LINE INPUT #2, l$: PRINT #1, "["; l$; "]": WEND
 CLOSE #2
-OPEN "w.txt" FOR INPUT AS #2
+OPEN "w.txt" FOR INPUT ACCESS READ SHARED AS #2
 INPUT #2, s$, i%, x!, d#, n&
 PRINT #1, s$; i%; x!; d#; n&; LOC(2)
 CLOSE #2
@@ -24,6 +25,9 @@ CLOSE #3
 NAME "w.txt" AS "v.txt"
 OPEN "v.txt" FOR INPUT AS #2: LINE INPUT #2, l$: CLOSE #2: PRINT #1, l$
 KILL "v.txt"
+OPEN "O", #4, "c.txt": PRINT #4, "classic": CLOSE #4
+OPEN "c.txt" FOR BINARY ACCESS READ WRITE LOCK WRITE AS 4 LEN = 1: PRINT #1, LOF(4): CLOSE 4
+OPEN "I", 4, "c.txt": LINE INPUT #4, l$: CLOSE #4: PRINT #1, l$: KILL "c.txt"
 KILL "b.bin"
 MKDIR "sub": CHDIR "sub"
 OPEN "in.txt" FOR OUTPUT AS #2: WRITE #2, "x": CLOSE #2: KILL "in.txt"
