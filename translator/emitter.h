@@ -83,6 +83,7 @@ class Emitter {
   void emit_do(Function& f, const Stmt& s);
   void emit_while(Function& f, const Stmt& s);
   void emit_print(Function& f, const Stmt& s);
+  std::string graphics_statement(Function& f, const Stmt& s);  // graphics_emitter.cpp
   void emit_print_using(Function& f, const Stmt& s);
   void emit_input(Function& f, const Stmt& s);
   void emit_dim(Function& f, const Stmt& s);

@@ -13,8 +13,7 @@ namespace {
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
       "COMMON",
-      "CHAIN", "FIELD", "LSET", "RSET", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
-      "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY",
+      "CHAIN", "FIELD", "LSET", "RSET", "SHELL", "KEY",
       "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
@@ -30,7 +29,9 @@ const std::set<std::string>& reserved_words() {
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
       "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME",
-      "TYPE", "GET", "PUT", "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON"};
+      "TYPE", "GET", "PUT", "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON",
+      "SLEEP", "BEEP", "SOUND", "PLAY", "PSET", "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE",
+      "WIDTH"};
   return words;
 }
 
@@ -462,9 +463,15 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (w == "LINE") {
     advance();
-    if (!cur().is_word("INPUT")) fail(first.pos, "Advanced feature unavailable: LINE");
+    if (!cur().is_word("INPUT")) return parse_graphics("LINE", start);
     advance();
     return parse_input(start, true);
+  }
+  static const std::set<std::string> graphics = {"PSET", "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW",
+                                                 "PALETTE", "WIDTH", "SLEEP", "BEEP", "SOUND", "PLAY"};
+  if (graphics.count(w) != 0) {
+    advance();
+    return parse_graphics(w, start);
   }
   if (w == "CLS") {
     advance();
@@ -1089,6 +1096,120 @@ void Parser::parse_deftype(BasicType type) {
     if (to < from) std::swap(from, to);
     defaults_.set_range(from, to, type);
   } while (accept_symbol(","));
+}
+
+// [STEP] (x, y): two operands; whether STEP was written.
+bool Parser::parse_point(Stmt& s) {
+  bool step = accept_word("STEP");
+  expect_symbol("(");
+  s.exprs.push_back(parse_expression());
+  expect_symbol(",");
+  s.exprs.push_back(parse_expression());
+  expect_symbol(")");
+  return step;
+}
+
+// Operands after a comma, each optional (null when left out), at most `most`.
+void Parser::parse_optional_operands(Stmt& s, size_t most) {
+  for (size_t i = 0; i < most; ++i) {
+    if (!accept_symbol(",")) {
+      s.exprs.push_back(nullptr);
+      continue;
+    }
+    s.exprs.push_back(cur().is_symbol(",") || at_statement_end() ? nullptr : parse_expression());
+  }
+}
+
+// The graphics, sound and screen statements. exprs keep fixed places (null:
+// left out); variant holds the STEP bits and, from bit 8, LINE's box kind
+// (1 B, 2 BF); name the keyword.
+StmtPtr Parser::parse_graphics(const std::string& word, SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Graphics;
+  s->name = word;
+  if (word == "PSET" || word == "PRESET") {
+    s->variant = parse_point(*s) ? 1 : 0;
+    parse_optional_operands(*s, 1);
+  } else if (word == "LINE") {
+    // LINE [[STEP](x1, y1)]-[STEP](x2, y2)[, [colour][, [B | BF][, style]]]
+    if (cur().is_symbol("-")) {
+      s->exprs.push_back(nullptr);
+      s->exprs.push_back(nullptr);
+    } else {
+      if (parse_point(*s)) s->variant |= 4;
+      s->variant |= 1;
+    }
+    expect_symbol("-");
+    if (parse_point(*s)) s->variant |= 2;
+    s->exprs.push_back(nullptr);  // colour
+    s->exprs.push_back(nullptr);  // style
+    if (accept_symbol(",")) {
+      if (!cur().is_symbol(",") && !at_statement_end()) s->exprs[4] = parse_expression();
+      if (accept_symbol(",")) {
+        if (cur().is_word("B")) {
+          s->variant |= 1 << 8;
+          advance();
+        } else if (cur().is_word("BF")) {
+          s->variant |= 2 << 8;
+          advance();
+        } else if (!cur().is_symbol(",") && !at_statement_end()) {
+          fail(cur().pos, "Expected: B or BF");
+        }
+        if (accept_symbol(",")) s->exprs[5] = parse_expression();
+      }
+    }
+  } else if (word == "CIRCLE") {
+    // CIRCLE [STEP](x, y), radius[, [colour][, [start][, [end][, aspect]]]]
+    s->variant = parse_point(*s) ? 1 : 0;
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    parse_optional_operands(*s, 4);
+  } else if (word == "PAINT") {
+    s->variant = parse_point(*s) ? 1 : 0;
+    parse_optional_operands(*s, 3);
+  } else if (word == "VIEW" || word == "WINDOW") {
+    if (word == "VIEW" && accept_word("PRINT")) {
+      s->name = "VIEW PRINT";
+      if (!at_statement_end()) {
+        s->exprs.push_back(parse_expression());
+        expect_word("TO");
+        s->exprs.push_back(parse_expression());
+      }
+    } else if (!at_statement_end()) {
+      if (accept_word("SCREEN")) s->variant = 2;
+      if (parse_point(*s)) fail(start, "Syntax error");
+      expect_symbol("-");
+      if (parse_point(*s)) fail(start, "Syntax error");
+      s->variant |= 1;
+      if (word == "VIEW") parse_optional_operands(*s, 2);
+    }
+  } else if (word == "PALETTE") {
+    if (cur().is_word("USING")) fail(cur().pos, "Advanced feature unavailable: PALETTE USING");
+    if (!at_statement_end()) {
+      s->exprs.push_back(parse_expression());
+      expect_symbol(",");
+      s->exprs.push_back(parse_expression());
+    }
+  } else if (word == "WIDTH") {
+    if (cur().is_symbol("#") || cur().kind == TokenKind::String || cur().is_word("LPRINT")) {
+      fail(cur().pos, "Advanced feature unavailable: WIDTH of a device or file");
+    }
+    s->exprs.push_back(cur().is_symbol(",") ? nullptr : parse_expression());
+    parse_optional_operands(*s, 1);
+  } else if (word == "SLEEP") {
+    if (!at_statement_end()) s->exprs.push_back(parse_expression());
+  } else if (word == "SOUND") {
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+  } else if (word == "DRAW" || word == "PLAY") {
+    if (word == "PLAY" && (cur().is_word("ON") || cur().is_word("OFF") || cur().is_word("STOP"))) {
+      fail(cur().pos, "Advanced feature unavailable: PLAY " + cur().text);
+    }
+    s->exprs.push_back(parse_expression());
+  }
+  s->header = header_from(start);
+  return s;
 }
 
 // OPEN name [FOR mode] [ACCESS ...] [SHARED | LOCK ...] AS [#]n [LEN = size],

@@ -91,6 +91,9 @@ class Parser {
   StmtPtr parse_type(SourcePos start);
   StmtPtr parse_const(SourcePos start);
   StmtPtr parse_open(SourcePos start);
+  bool parse_point(Stmt& s);
+  void parse_optional_operands(Stmt& s, size_t most);
+  StmtPtr parse_graphics(const std::string& word, SourcePos start);
   StmtPtr parse_close(SourcePos start);
   StmtPtr parse_on(SourcePos start);
   StmtPtr parse_call(SourcePos start, bool keyword);

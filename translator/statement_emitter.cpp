@@ -250,6 +250,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       code = checked(s, all);
       break;
     }
+    case StmtKind::Graphics: code = checked(s, graphics_statement(f, s)); break;
     case StmtKind::FileCommand: {
       if (s.name == "SEEK") {
         code = checked(s, form(Form::Seek, {long_value(f, *s.exprs[0]), long_value(f, *s.exprs[1])}));

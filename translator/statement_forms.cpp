@@ -88,6 +88,24 @@ const std::map<Form, const char*>& forms() {
       {Form::FilePutString, "file_put_string({0}, {1}, {2}, {3})"},
       {Form::FileGetRecord, "file_get_record({0}, {1}, {2})"},
       {Form::FilePutRecord, "file_put_record({0}, {1}, {2})"},
+      // Graphics and sound: the operands in the runtime's order, then the
+      // bits of what was written (see each statement's runtime header).
+      {Form::PsetPoint, "pset_point({0}, {1}, {2}, {3})"},
+      {Form::PresetPoint, "preset_point({0}, {1}, {2}, {3})"},
+      {Form::LineStatement, "line_statement({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})"},
+      {Form::CircleStatement, "circle_statement({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})"},
+      {Form::PaintStatement, "paint_statement({0}, {1}, {2}, {3}, {4})"},
+      {Form::PaintTile, "paint_tile_statement({0}, {1}, {2})"},
+      {Form::DrawStatement, "draw_statement({0})"},
+      {Form::SetView, "set_view({0}, {1}, {2}, {3}, {4}, {5}, {6})"},
+      {Form::SetWindow, "set_window({0}, {1}, {2}, {3}, {4})"},
+      {Form::ViewPrint, "view_print({0}, {1}, {2})"},
+      {Form::PaletteSet, "palette_set({0}, {1}, {2})"},
+      {Form::SetWidth, "set_width(0, {0}, {1}, {2})"},
+      {Form::SleepStatement, "sleep_statement({0}, {1})"},
+      {Form::BeepStatement, "beep_statement()"},
+      {Form::SoundStatement, "sound_statement({0}, {1})"},
+      {Form::PlayStatement, "play_statement({0})"},
       {Form::MidAssign, "string_mid_assign({0}, {1}, {2}, {3}, {4})"},
       {Form::ClearScreen, "clear_screen({0}, 0, {1})"},
       {Form::Locate, "locate_cursor({0}, {1})"},
@@ -228,6 +246,9 @@ const std::vector<BuiltinFunction>& builtins() {
       {"FREEFILE", {}, R::Integer, "static_cast<int16_t>(free_file_number())", nullptr},
       {"LOF", {A::Number}, R::Long, "static_cast<int32_t>(file_lof({0}))", nullptr},
       {"LOC", {A::Number}, R::Long, "static_cast<int32_t>(file_loc({0}))", nullptr},
+      {"POINT", {A::Single, A::Single}, R::Integer, "static_cast<int16_t>(point_value({0}, {1}))", nullptr},
+      {"POINT", {A::Double}, R::Single, "static_cast<float>(point_cursor({0}))", nullptr},
+      {"PMAP", {A::Double, A::Number}, R::Single, "static_cast<float>(pmap_value({0}, {1}))", nullptr},
       {"SEEK", {A::Number}, R::Long, "static_cast<int32_t>(file_seek_position({0}))", nullptr},
   };
   return table;
@@ -276,7 +297,7 @@ const BuiltinFunction* find_builtin(const std::string& name, const std::vector<b
 
 bool is_unavailable_function(const std::string& name) {
   static const char* const names[] = {
-      "TAB", "SPC", "PEEK", "INP", "POINT", "PMAP", "SCREEN", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
+      "TAB", "SPC", "PEEK", "INP", "SCREEN", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
       "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "SHELL", "INPUT"};
   for (const char* n : names) {
     if (name == n) return true;

@@ -47,7 +47,7 @@ enum class StmtKind {
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
   End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const,
   OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close,
-  Swap, MidAssign, Write, FileCommand, Nothing,
+  Swap, MidAssign, Write, FileCommand, Graphics, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -94,7 +94,7 @@ struct DimItem {
 struct Stmt {
   StmtKind kind = StmtKind::Nothing;
   Header header;
-  // Label: the label's text; FileCommand: its keyword (KILL, NAME, ...); Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
+  // Label: the label's text; FileCommand, Graphics: its keyword (KILL, NAME, LINE, ...); Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
   // name; Goto/Gosub/OnTimer/OnKey: the target; OnError: the handler's label
   // ("0": none); Resume: the label of RESUME label; Nothing: what the
   // statement was (DEFINT, ...).
