@@ -18,6 +18,19 @@ std::string Emitter::graphics_statement(Function& f, const Stmt& s) {
   auto bits = [](uint32_t b) { return std::to_string(b); };
   const std::string& w = s.name;
   uint32_t step = static_cast<uint32_t>(s.variant) & 0xFF;
+  if (w == "GET" || w == "PUT") {
+    // The array (a numeric one), whole or from an element on.
+    const Expr& name = *e[w == "GET" ? 4 : 2];
+    Symbol* a = array_symbol(f, name, name.has_arguments ? name.args.size() : 0, false);
+    if (a->type == BasicType::String || a->record != nullptr || a->fixed_length > 0) {
+      throw EmitFailure{name.pos, "Type mismatch"};
+    }
+    std::string element = "nullptr";
+    if (name.has_arguments) element = "&" + array_element(f, name).code;
+    std::string bytes = form(Form::ArrayBytes, {a->array_pointer(), element});
+    if (w == "GET") return form(Form::GraphicsGet, {single(0), single(1), single(2), single(3), bytes, bits(step)});
+    return form(Form::GraphicsPut, {single(0), single(1), bytes, std::to_string(s.variant >> 8), bits(step)});
+  }
   if (w == "PSET" || w == "PRESET") {
     return form(w == "PSET" ? Form::PsetPoint : Form::PresetPoint,
                 {single(0), single(1), colour(2), bits(step | (given(2) ? 2u : 0u))});

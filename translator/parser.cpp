@@ -421,7 +421,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
     // GET/PUT [#]n[, [position][, variable]]: files; the graphics forms
     // start with a point.
     advance();
-    if (cur().is_symbol("(") || cur().is_word("STEP")) fail(first.pos, "Advanced feature unavailable: " + w + " (graphics)");
+    if (cur().is_symbol("(") || cur().is_word("STEP")) return parse_graphics(w, start);
     auto s = std::make_unique<Stmt>();
     s->kind = StmtKind::FileCommand;
     s->name = w;
@@ -1122,12 +1122,41 @@ void Parser::parse_optional_operands(Stmt& s, size_t most) {
 
 // The graphics, sound and screen statements. exprs keep fixed places (null:
 // left out); variant holds the STEP bits and, from bit 8, LINE's box kind
-// (1 B, 2 BF); name the keyword.
+// (1 B, 2 BF) or PUT's action (1 PSET, 2 PRESET, 3 AND, 4 OR, 5 XOR); name
+// the keyword.
 StmtPtr Parser::parse_graphics(const std::string& word, SourcePos start) {
   auto s = std::make_unique<Stmt>();
   s->kind = StmtKind::Graphics;
   s->name = word;
-  if (word == "PSET" || word == "PRESET") {
+  auto array_name = [&] {
+    if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+      fail(cur().pos, "Expected: variable");
+    }
+    s->exprs.push_back(parse_name_reference());
+  };
+  if (word == "GET") {
+    // GET [STEP](x1, y1)-[STEP](x2, y2), array[(subscripts)]
+    if (parse_point(*s)) s->variant |= 1;
+    expect_symbol("-");
+    if (parse_point(*s)) s->variant |= 2;
+    expect_symbol(",");
+    array_name();
+  } else if (word == "PUT") {
+    // PUT [STEP](x, y), array[(subscripts)][, PSET | PRESET | AND | OR | XOR]
+    if (parse_point(*s)) s->variant |= 1;
+    expect_symbol(",");
+    array_name();
+    if (accept_symbol(",")) {
+      static const std::pair<const char*, int> actions[] = {{"PSET", 1}, {"PRESET", 2}, {"AND", 3}, {"OR", 4}, {"XOR", 5}};
+      int action = 0;
+      for (const auto& [name, code] : actions) {
+        if (cur().is_word(name)) action = code;
+      }
+      if (action == 0) fail(cur().pos, "Expected: PSET or PRESET or AND or OR or XOR");
+      advance();
+      s->variant |= action << 8;
+    }
+  } else if (word == "PSET" || word == "PRESET") {
     s->variant = parse_point(*s) ? 1 : 0;
     parse_optional_operands(*s, 1);
   } else if (word == "LINE") {

@@ -463,7 +463,10 @@ void Emitter::emit_for(Function& f, const Stmt& s) {
   } else {
     test = step + " >= 0 ? " + var.code + " <= " + last + " : " + var.code + " >= " + last;
   }
-  line(f, "while (" + form(Form::Condition, {std::to_string(s.header.pos.line), test}) + ") {");
+  // The test compares the counter with a hidden local: it can raise no error
+  // and make no temporary, so it needs no statement check of its own (the
+  // body's statements and NEXT carry theirs).
+  line(f, "while (" + test + ") {");
   ++f.indent;
   f.loops.push_back({"FOR", "for_exit_" + std::to_string(++f.hidden), false});
   emit_block(f, s.blocks[0]);

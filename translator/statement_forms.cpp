@@ -90,6 +90,10 @@ const std::map<Form, const char*>& forms() {
       {Form::FilePutRecord, "file_put_record({0}, {1}, {2})"},
       // Graphics and sound: the operands in the runtime's order, then the
       // bits of what was written (see each statement's runtime header).
+      // Graphics GET and PUT: {4} / {2} the array's bytes from an element on.
+      {Form::GraphicsGet, "graphics_get({0}, {1}, {2}, {3}, {4}, 0, {5})"},
+      {Form::GraphicsPut, "graphics_put({0}, {1}, {2}, {3}, 0, {4})"},
+      {Form::ArrayBytes, "array_bytes({0}, {1})"},
       {Form::PsetPoint, "pset_point({0}, {1}, {2}, {3})"},
       {Form::PresetPoint, "preset_point({0}, {1}, {2}, {3})"},
       {Form::LineStatement, "line_statement({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})"},
@@ -405,6 +409,14 @@ template <class T>
   file_print(number, out, false, false, new_line);
   string_free(picture);
   string_free(out);
+}
+// The bytes of an array from an element (null: the first) to its end, for
+// graphics GET and PUT; none when the array is not dimensioned.
+[[maybe_unused]] ArrayDescriptor array_bytes(const BasicArray* a, void* element) {
+  if (a->data == nullptr) return {nullptr, 0};
+  uint8_t* from = element != nullptr ? static_cast<uint8_t*>(element) : a->data;
+  int64_t left = a->element_size * a->count - (from - a->data);
+  return {from, static_cast<int32_t>(left < INT32_MAX ? left : INT32_MAX)};
 }
 // SYSTEM: the program ends at once, without the closing prompt.
 [[maybe_unused]] [[noreturn]] void program_system() {

@@ -22,6 +22,7 @@ enum class Form {
   FileInputNumber, FileInputString, FileInputEnd, WriteItem, FileWriteItem, WriteNumber, WriteString,
   Kill, Rename, MakeDirectory, RemoveDirectory, ChangeDirectory, ListFiles, EnvironmentSet, Seek,
   SwapStrings, SwapNumbers, SwapBytes, SwapPacked, MidAssign, FixedStringView, ArrayFixedStrings, RecordSize,
+  GraphicsGet, GraphicsPut, ArrayBytes,
   PsetPoint, PresetPoint, LineStatement, CircleStatement, PaintStatement, PaintTile, DrawStatement,
   SetView, SetWindow, ViewPrint, PaletteSet, SetWidth, SleepStatement, BeepStatement, SoundStatement, PlayStatement,
   FileGetBytes, FilePutBytes, FileGetString, FilePutString, FileGetRecord, FilePutRecord,

@@ -1,5 +1,5 @@
 ' Graphics and sound statements, checked by reading pixels back with POINT:
-' PSET and PRESET (with STEP), LINE with B, BF and a style, CIRCLE with an
+' PSET and PRESET (with STEP), GET and PUT of images in arrays, LINE with B, BF and a style, CIRCLE with an
 ' arc, PAINT, DRAW, VIEW and WINDOW with PMAP, PALETTE, WIDTH, SOUND, BEEP,
 ' PLAY and SLEEP.
 OPEN "result.txt" FOR OUTPUT AS #1
@@ -21,6 +21,8 @@ CIRCLE (200, 100), 10, 11, 0, 3.14159 / 2
 PRINT #1, POINT(210, 100); POINT(190, 100)
 PSET (150, 150), 1: DRAW "C12 R5 D5"
 PRINT #1, POINT(155, 150); POINT(155, 155); POINT(154, 155)
+DIM img%(20): GET (10, 10)-(12, 10), img%: PUT (30, 60), img%, PSET: PUT (40, 60), img%(0)
+PRINT #1, POINT(30, 60); POINT(31, 60); POINT(32, 60); POINT(40, 60)
 PALETTE 1, 63: PALETTE
 WINDOW (0, 0)-(1, 1): PRINT #1, PMAP(0.5, 0); PMAP(1, 1)
 WINDOW: VIEW (10, 10)-(50, 50), 0, 1: VIEW
