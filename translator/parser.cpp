@@ -93,7 +93,7 @@ bool Parser::load_line(Block& labels) {
 }
 
 // '$STATIC and '$DYNAMIC in a comment: whether the arrays that DIM sizes
-// from here on with constant bounds are static or dynamic.
+// from here on with constant bounds are static or dynamic; '$INCLUDE is refused.
 void Parser::read_metacommand(const std::string& comment) {
   size_t at = comment.find_first_not_of(" \t");
   if (at == std::string::npos || comment[at] != '$') return;
@@ -103,6 +103,8 @@ void Parser::read_metacommand(const std::string& comment) {
   }
   if (word == "DYNAMIC") dynamic_arrays_ = true;
   if (word == "STATIC") dynamic_arrays_ = false;
+  // Not read yet: refused, so that a program never runs without the file it names.
+  if (word == "INCLUDE") diagnostics_.error(tokens_.back().pos, "Advanced feature unavailable: $INCLUDE");
 }
 
 bool Parser::seek_statement(Block& labels) {

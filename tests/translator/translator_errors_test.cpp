@@ -132,6 +132,8 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"GET (0, 0)-(1, 1), a", "1:20: Array not defined\n"},
       {"DIM s$(5)\nPUT (0, 0), s$", "2:13: Type mismatch\n"},
       {"DIM a%(5)\nPUT (0, 0), a%, NOT", "2:17: Expected: PSET or PRESET or AND or OR or XOR\n"},
+      {"PRINT 1 '$INCLUDE: 'other.bi'", "1:9: Advanced feature unavailable: $INCLUDE\n"},
+      {"REM $include: 'other.bi'", "1:1: Advanced feature unavailable: $INCLUDE\n"},
       {"X = PEEK(0)", "1:5: Advanced feature unavailable: PEEK\n"},
       {"SWAP a%, b$", "1:10: Type mismatch\n"},
       {"SWAP a%", "1:8: Expected: ,\n"},
