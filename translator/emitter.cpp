@@ -229,6 +229,8 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
       if (s->array) {
         put(form(Form::ArrayRecord) + " " + s->cpp + "{};");
         epilogue.push_back(form(Form::ArrayFree, {s->array_pointer()}));
+      } else if (s->record != nullptr || s->fixed_length > 0) {
+        put(storage_declaration(*s, s->cpp) + "{};");
       } else if (s->type == BasicType::String) {
         put("BasicString* " + s->cpp + " = " + form(Form::StringNew) + ";");
         epilogue.push_back(form(Form::StringFree, {s->cpp}));
@@ -296,11 +298,12 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
 void Emitter::keep_in_arena(Symbol& s, const std::string& field) {
   s.in_arena = true;
   s.cpp = "v->" + field;
-  std::string type = cpp_type(s.type);
-  arena_fields_.push_back({type + " " + field + ";", s.cpp, s.type == BasicType::String});
+  arena_fields_.push_back({storage_declaration(s, field) + ";", s.cpp,
+                           s.type == BasicType::String && s.fixed_length == 0 && s.record == nullptr});
 }
 
 std::string Emitter::emit() {
+  check_records();
   check_declarations();
   collect_label_lines(program_.main, true);
   for (const Procedure& p : program_.procedures) collect_label_lines(p.body, false);
@@ -321,19 +324,19 @@ std::string Emitter::emit() {
   out += "// Each BASIC statement stands in a comment (its source line first) above its C++.\n";
   out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nusing namespace basicrt;\n\nnamespace {\n\n";
   out += program_helpers();
+  out += "\n" + record_structs();
   out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
   std::vector<Symbol*> variables = module_scope_.variables();
   for (const Symbol* s : variables) {
-    std::string type = s->array ? form(Form::ArrayRecord) : std::string(cpp_type(s->type));
-    out += "  " + type + " " + s->cpp.substr(3) + ";  // " + s->name + suffix_of(s->type) + (s->array ? "()" : "") +
-           "\n";
+    std::string kind = s->record != nullptr ? " AS " + s->record->name : std::string(1, suffix_of(s->type));
+    out += "  " + storage_declaration(*s, s->cpp.substr(3)) + ";  // " + s->name + kind + (s->array ? "()" : "") + "\n";
   }
   for (const ArenaField& field : arena_fields_) out += "  " + field.declaration + "  // STATIC\n";
   out += "};\nVariables* v = nullptr;\n\nvoid variables_init() {\n  if (v != nullptr) return;\n";
   out += "  v = static_cast<Variables*>(" + form(Form::ArenaAllocate, {"sizeof(Variables)"}) + ");\n";
   out += "  std::memset(static_cast<void*>(v), 0, sizeof *v);\n";
   for (const Symbol* s : variables) {
-    if (s->type == BasicType::String && !s->array) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
+    if (s->type == BasicType::String && !s->array && s->fixed_length == 0 && s->record == nullptr) out += "  " + s->cpp + " = " + form(Form::StringNew) + ";\n";
   }
   for (const ArenaField& field : arena_fields_) {
     if (field.string) out += "  " + field.cpp + " = " + form(Form::StringNew) + ";\n";

@@ -26,6 +26,13 @@ class Emitter {
     std::string code;
     BasicType type = BasicType::Integer;
     const Symbol* variable = nullptr;  // a plain variable reference (can be passed by reference)
+    // A whole record (its C++ is the struct), a STRING * n (its C++ is a
+    // temporary view; `storage` points at the bytes), or a field inside a
+    // packed record (no C++ reference or address can be taken of it).
+    const RecordType* record = nullptr;
+    int fixed_length = 0;
+    std::string storage = {};
+    bool packed = false;
   };
   struct Loop {
     std::string kind;  // FOR or DO
@@ -76,6 +83,7 @@ class Emitter {
   void emit_do(Function& f, const Stmt& s);
   void emit_while(Function& f, const Stmt& s);
   void emit_print(Function& f, const Stmt& s);
+  std::string graphics_statement(Function& f, const Stmt& s);  // graphics_emitter.cpp
   void emit_print_using(Function& f, const Stmt& s);
   void emit_input(Function& f, const Stmt& s);
   void emit_dim(Function& f, const Stmt& s);
@@ -107,8 +115,25 @@ class Emitter {
   Value array_element(Function& f, const Expr& e);
   Value array_bound(Function& f, const Expr& e);
   std::string element_kind(BasicType type) const;
-  // A place that can be assigned: a variable or an array element.
-  Value target(Function& f, const Expr& e);
+  // A place that can be assigned: a variable or an array element (a whole
+  // record only when `whole_record`).
+  Value target(Function& f, const Expr& e, bool whole_record = false);
+  // Records and fixed-length strings (record_emitter.cpp).
+  void check_records();
+  std::string record_structs() const;
+  const RecordType* find_record(const std::string& name, SourcePos pos) const;
+  static std::string record_struct_name(const RecordType& r) { return "Record_" + mangle(r.name); }
+  // The C++ type of a symbol's storage: its declaration for `name`.
+  std::string storage_declaration(const Symbol& s, const std::string& name) const;
+  std::string element_kind(const Symbol& s) const;
+  std::string element_type(const Symbol& s) const;
+  // A place of a record, STRING * n or number: its C++ reference `code` as
+  // a Value (fixed strings become views), then its fields after `path`.
+  Value place_value(const std::string& code, BasicType type, const RecordType* record, int fixed_length, bool packed) const;
+  Value member(Value base, const std::string& path, SourcePos pos) const;
+  // A record variable named with its fields ("P.NAME.FIRST"), if the name
+  // starts with one.
+  std::optional<Value> record_field(Function& f, const Expr& e);
   Value unary(Function& f, const Expr& e);
   Value binary(Function& f, const Expr& e);
   Value literal_number(long double number, BasicType type, SourcePos pos);
@@ -125,6 +150,7 @@ class Emitter {
   Diagnostics& diagnostics_;
   Scope module_scope_;
   std::map<std::string, const Procedure*> procedures_;
+  std::map<std::string, const RecordType*> records_;
   std::map<std::string, int> label_lines_;  // every label of the program: its physical line (RESTORE)
   std::set<std::string> module_labels_;     // the labels of the module's code
   // Labels where the module's code is entered for an error handler or an

@@ -125,18 +125,25 @@ Emitter::Value Emitter::name_value(Function& f, const Expr& e) {
   if (is_builtin_name(full)) return builtin(f, e);
   if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
   if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
-  if (e.has_arguments) return array_element(f, e);
-  return variable(f, e, false);
+  Value v = e.has_arguments ? array_element(f, e) : variable(f, e, false);
+  if (v.record != nullptr) throw EmitFailure{e.pos, "Type mismatch"};
+  return v;
 }
 
-Emitter::Value Emitter::target(Function& f, const Expr& e) {
-  if (!e.has_arguments) return variable(f, e, true);
-  std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
-  if (procedures_.count(e.text) != 0 || is_builtin_name(full) || full == "LBOUND" || full == "UBOUND") {
-    throw EmitFailure{e.pos, "Duplicate definition"};
+Emitter::Value Emitter::target(Function& f, const Expr& e, bool whole_record) {
+  Value v;
+  if (!e.has_arguments) {
+    v = variable(f, e, true);
+  } else {
+    std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
+    if (procedures_.count(e.text) != 0 || is_builtin_name(full) || full == "LBOUND" || full == "UBOUND") {
+      throw EmitFailure{e.pos, "Duplicate definition"};
+    }
+    if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
+    v = array_element(f, e);
   }
-  if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
-  return array_element(f, e);
+  if (v.record != nullptr && !whole_record) throw EmitFailure{e.pos, "Type mismatch"};
+  return v;
 }
 
 std::string Emitter::element_kind(BasicType type) const {
@@ -175,7 +182,7 @@ Emitter::Value Emitter::array_element(Function& f, const Expr& e) {
   Symbol* a = array_symbol(f, e, e.args.size(), true);
   std::vector<std::string> subscripts;
   for (const ExprPtr& arg : e.args) subscripts.push_back(long_value(f, *arg));
-  std::string element = cpp_type(a->type);
+  std::string element = element_type(*a);
   std::string code;
   if (subscripts.size() == 1) {
     code = form(Form::ArrayElement1, {element, a->array_pointer(), subscripts[0]});
@@ -186,7 +193,9 @@ Emitter::Value Emitter::array_element(Function& f, const Expr& e) {
     for (const std::string& i : subscripts) list += (list.empty() ? "" : ", ") + wide(i);
     code = form(Form::ArrayElementN, {element, a->array_pointer(), list});
   }
-  return {code, a->type, nullptr};
+  if (!e.member.empty() && a->record == nullptr) throw EmitFailure{e.pos, "Element not defined"};
+  Value v = place_value(a->fixed_length > 0 ? "&" + code : code, a->type, a->record, a->fixed_length, false);
+  return member(v, e.member, e.pos);
 }
 
 Emitter::Value Emitter::array_bound(Function& f, const Expr& e) {
@@ -208,6 +217,7 @@ Emitter::Value Emitter::variable(Function& f, const Expr& e, bool assigned) {
     throw EmitFailure{e.pos, "Duplicate definition"};
   }
   if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
+  if (std::optional<Value> field = record_field(f, e)) return *field;
   std::string message;
   Symbol* s = f.scope->resolve(e.text, e.suffix, e.default_type, message);
   if (s == nullptr) throw EmitFailure{e.pos, message};
@@ -216,6 +226,7 @@ Emitter::Value Emitter::variable(Function& f, const Expr& e, bool assigned) {
     if (s->constant->type == BasicType::String) return literal_string(s->constant->text);
     return literal_number(s->constant->number, s->constant->type, e.pos);
   }
+  if (s->record != nullptr || s->fixed_length > 0) return place_value(s->cpp, s->type, s->record, s->fixed_length, false);
   return {s->cpp, s->type, s};
 }
 
@@ -244,7 +255,10 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     if (element) {
       // An array element goes by reference, as a variable does.
       Value v = array_element(f, a);
-      if (v.type != type) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      if (v.type != type || v.record != nullptr) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      if (v.packed && type != BasicType::String) {
+        throw EmitFailure{a.pos, "Advanced feature unavailable: a record field by reference"};
+      }
       list += (i > 0 ? ", " : "") + v.code;
       continue;
     }
@@ -259,7 +273,10 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     if (reference) {
       // A variable goes by reference: its type must be the parameter's.
       Value v = variable(f, a, false);
-      if (v.type != type) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      if (v.type != type || v.record != nullptr) throw EmitFailure{a.pos, "Parameter type mismatch"};
+      if (v.packed && type != BasicType::String) {
+        throw EmitFailure{a.pos, "Advanced feature unavailable: a record field by reference"};
+      }
       code = v.code;
     } else {
       Value v = expression(f, a);
@@ -275,10 +292,21 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
 
 Emitter::Value Emitter::builtin(Function& f, const Expr& e) {
   std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
+  if (full == "LEN" && e.args.size() == 1 && e.args[0]->kind == ExprKind::Name) {
+    // LEN of a record: its size in bytes.
+    const Expr& a = *e.args[0];
+    std::string name = a.text + (a.suffix != 0 ? std::string(1, a.suffix) : std::string());
+    if (procedures_.count(a.text) == 0 && !is_builtin_name(name) && !is_unavailable_function(name) &&
+        name != "LBOUND" && name != "UBOUND" && a.text.rfind("FN", 0) != 0) {
+      Value v = a.has_arguments ? array_element(f, a) : variable(f, a, false);
+      if (v.record != nullptr) return {form(Form::RecordSize, {v.code}), BasicType::Long, nullptr};
+    }
+  }
   std::vector<Value> values;
   for (const ExprPtr& a : e.args) values.push_back(expression(f, *a));
-  bool second_is_string = values.size() >= 2 && values[1].type == BasicType::String;
-  const BuiltinFunction* b = find_builtin(full, values.size(), second_is_string);
+  std::vector<bool> strings;
+  for (const Value& v : values) strings.push_back(v.type == BasicType::String);
+  const BuiltinFunction* b = find_builtin(full, strings);
   if (b == nullptr) throw EmitFailure{e.pos, "Argument-count mismatch"};
   BasicType result = BasicType::Integer;
   switch (b->result) {
@@ -301,6 +329,9 @@ Emitter::Value Emitter::builtin(Function& f, const Expr& e) {
     switch (b->args[i]) {
       case ArgKind::String: pieces.push_back(v.code); break;
       case ArgKind::Number: pieces.push_back(convert(v, BasicType::Long, pos)); break;
+      case ArgKind::Integer: pieces.push_back(convert(v, BasicType::Integer, pos)); break;
+      case ArgKind::Single: pieces.push_back(convert(v, BasicType::Single, pos)); break;
+      case ArgKind::Double: pieces.push_back(convert(v, BasicType::Double, pos)); break;
       case ArgKind::Any: pieces.push_back(cast(v.type, v.code)); break;
       case ArgKind::Result: pieces.push_back(convert(v, result, pos)); break;
     }

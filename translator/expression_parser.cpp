@@ -160,7 +160,7 @@ ExprPtr Parser::parse_primary() {
     return e;
   }
   if (t.kind == TokenKind::Word) {
-    if (t.suffix == 0 && is_reserved_word(t.text) && t.text != "LEN" && t.text != "TIMER") {
+    if (t.suffix == 0 && is_reserved_word(t.text) && t.text != "LEN" && t.text != "TIMER" && t.text != "SEEK") {
       fail(t.pos, "Expected: expression");
     }
     return parse_name_reference();
@@ -188,6 +188,13 @@ ExprPtr Parser::parse_name_reference() {
       } while (accept_symbol(","));
     }
     expect_symbol(")");
+    // An element of an array of records: its fields follow.
+    while (cur().is_symbol(".")) {
+      advance();
+      if (cur().kind != TokenKind::Word || cur().suffix != 0) fail(cur().pos, "Expected: identifier");
+      e->member += "." + cur().text;
+      advance();
+    }
   }
   return e;
 }

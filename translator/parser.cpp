@@ -12,12 +12,10 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "TYPE", "COMMON",
-      "CHAIN", "SWAP", "WRITE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL",
-      "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "SLEEP", "BEEP", "SOUND", "PLAY", "PSET",
-      "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE", "WIDTH", "KEY",
-      "LOCK", "UNLOCK", "SEEK", "ENVIRON", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
-      "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "MID", "CALLS", "ABSOLUTE",
+      "COMMON",
+      "CHAIN", "FIELD", "LSET", "RSET", "SHELL", "KEY",
+      "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
+      "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
   return words;
 }
@@ -30,7 +28,10 @@ const std::set<std::string>& reserved_words() {
       "LOCATE", "LONG", "LOOP", "MOD", "NEXT", "NOT", "ON", "OPEN", "OR", "OUTPUT", "APPEND",
       "PRINT", "RANDOMIZE", "REM", "RETURN", "SCREEN", "SELECT", "SINGLE", "STEP", "STOP", "STRING",
       "SUB", "SYSTEM", "THEN", "TO", "UNTIL", "USING", "WEND", "WHILE", "XOR", "RANDOM", "BINARY",
-      "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME"};
+      "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME",
+      "TYPE", "GET", "PUT", "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON",
+      "SLEEP", "BEEP", "SOUND", "PLAY", "PSET", "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE",
+      "WIDTH"};
   return words;
 }
 
@@ -92,7 +93,7 @@ bool Parser::load_line(Block& labels) {
 }
 
 // '$STATIC and '$DYNAMIC in a comment: whether the arrays that DIM sizes
-// from here on with constant bounds are static or dynamic.
+// from here on with constant bounds are static or dynamic; '$INCLUDE is refused.
 void Parser::read_metacommand(const std::string& comment) {
   size_t at = comment.find_first_not_of(" \t");
   if (at == std::string::npos || comment[at] != '$') return;
@@ -102,6 +103,8 @@ void Parser::read_metacommand(const std::string& comment) {
   }
   if (word == "DYNAMIC") dynamic_arrays_ = true;
   if (word == "STATIC") dynamic_arrays_ = false;
+  // Not read yet: refused, so that a program never runs without the file it names.
+  if (word == "INCLUDE") diagnostics_.error(tokens_.back().pos, "Advanced feature unavailable: $INCLUDE");
 }
 
 bool Parser::seek_statement(Block& labels) {
@@ -318,8 +321,27 @@ StmtPtr Parser::parse_simple(const Token& first) {
   if (first.suffix == 0 && unavailable_statements().count(w) != 0 && !(w == "KEY" && peek(1).is_symbol("("))) {
     fail(first.pos, "Advanced feature unavailable: " + w);
   }
-  if (first.suffix == '$' && (w == "MID" || w == "DATE" || w == "TIME")) {
+  if (first.suffix == '$' && (w == "DATE" || w == "TIME")) {
     fail(first.pos, "Advanced feature unavailable: " + w + "$");
+  }
+  if (first.suffix == '$' && w == "MID") {
+    // MID$(target$, start[, count]) = value$
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::MidAssign;
+    expect_symbol("(");
+    if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+      fail(cur().pos, "Expected: variable");
+    }
+    s->exprs.push_back(parse_name_reference());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    s->exprs.push_back(accept_symbol(",") ? parse_expression() : nullptr);
+    expect_symbol(")");
+    expect_symbol("=");
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
   }
   if (first.suffix != 0 || !is_reserved_word(w)) {
     if (peek(1).is_symbol("=") || peek(1).is_symbol("(")) {
@@ -331,6 +353,8 @@ StmtPtr Parser::parse_simple(const Token& first) {
         if (peek(i).is_symbol("(")) ++depth;
         if (peek(i).is_symbol(")") && --depth == 0) break;
       }
+      // Fields of an array of records: A(1).B.C = value.
+      while (peek(i + 1).is_symbol(".") && peek(i + 2).kind == TokenKind::Word) i += 2;
       if (peek(i + 1).is_symbol("=")) return parse_assignment(start);
     }
     return parse_call(start, false);
@@ -339,20 +363,117 @@ StmtPtr Parser::parse_simple(const Token& first) {
     advance();
     return parse_assignment(start);
   }
+  if (w == "TYPE") {
+    advance();
+    return parse_type(start);
+  }
+  if (w == "SWAP") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Swap;
+    for (int i = 0; i < 2; ++i) {
+      if (i == 1) expect_symbol(",");
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: variable");
+      }
+      s->exprs.push_back(parse_name_reference());
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "WRITE") {
+    // WRITE [#n,] [items]: items separated by commas.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::Write;
+    if (accept_symbol("#")) {
+      s->file_number = parse_expression();
+      expect_symbol(",");
+    }
+    if (!at_statement_end()) {
+      do {
+        s->exprs.push_back(parse_expression());
+      } while (accept_symbol(","));
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "KILL" || w == "MKDIR" || w == "RMDIR" || w == "CHDIR" || w == "FILES" || w == "ENVIRON") {
+    // The file-system statements of one string (FILES: optional).
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    if (w != "FILES" || !at_statement_end()) s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "NAME") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    s->exprs.push_back(parse_expression());
+    expect_word("AS");
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "GET" || w == "PUT") {
+    // GET/PUT [#]n[, [position][, variable]]: files; the graphics forms
+    // start with a point.
+    advance();
+    if (cur().is_symbol("(") || cur().is_word("STEP")) return parse_graphics(w, start);
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    s->exprs.push_back(nullptr);
+    s->exprs.push_back(nullptr);
+    if (accept_symbol(",")) {
+      if (!cur().is_symbol(",")) s->exprs[1] = parse_expression();
+      if (accept_symbol(",")) {
+        if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+          fail(cur().pos, "Expected: variable");
+        }
+        s->exprs[2] = parse_name_reference();
+      }
+    }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "SEEK") {
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
+  }
   if (w == "PRINT") {
     advance();
     return parse_print(start);
   }
   if (w == "INPUT") {
     advance();
-    if (cur().is_symbol("#")) fail(cur().pos, "Advanced feature unavailable: INPUT #");
     return parse_input(start, false);
   }
   if (w == "LINE") {
     advance();
-    if (!cur().is_word("INPUT")) fail(first.pos, "Advanced feature unavailable: LINE");
+    if (!cur().is_word("INPUT")) return parse_graphics("LINE", start);
     advance();
     return parse_input(start, true);
+  }
+  static const std::set<std::string> graphics = {"PSET", "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW",
+                                                 "PALETTE", "WIDTH", "SLEEP", "BEEP", "SOUND", "PLAY"};
+  if (graphics.count(w) != 0) {
+    advance();
+    return parse_graphics(w, start);
   }
   if (w == "CLS") {
     advance();
@@ -420,7 +541,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (w == "END") {
     if (peek(1).kind == TokenKind::Word) {
-      fail(peek(1).pos, peek(1).is_word("TYPE") ? "Advanced feature unavailable: END TYPE" : "Syntax error");
+      fail(peek(1).pos, peek(1).is_word("TYPE") ? "END TYPE without TYPE" : "Syntax error");
     }
     return simple(StmtKind::End);
   }
@@ -724,7 +845,7 @@ StmtPtr Parser::parse_print(SourcePos start) {
 StmtPtr Parser::parse_input(SourcePos start, bool whole_line) {
   auto s = std::make_unique<Stmt>();
   s->kind = whole_line ? StmtKind::LineInput : StmtKind::Input;
-  if (whole_line && accept_symbol("#")) {
+  if (accept_symbol("#")) {
     s->file_number = parse_expression();
     expect_symbol(",");
   } else {
@@ -820,6 +941,80 @@ StmtPtr Parser::parse_on(SourcePos start) {
   return s;
 }
 
+// After AS: a number type, STRING, STRING * n, or a TYPE's name.
+void Parser::parse_as_type(BasicType& type, int& fixed_length, std::string& record) {
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || t.suffix != 0) fail(t.pos, "Expected: INTEGER or LONG or SINGLE or DOUBLE or STRING");
+  auto named = type_of_as_name(t.text);
+  advance();
+  if (!named) {
+    if (is_reserved_word(t.text)) fail(t.pos, "Expected: INTEGER or LONG or SINGLE or DOUBLE or STRING");
+    record = t.text;
+    return;
+  }
+  type = *named;
+  if (type == BasicType::String && accept_symbol("*")) {
+    const Token& n = cur();
+    if (n.kind != TokenKind::Number || !n.whole_number || n.number < 1 || n.number > 32767) {
+      fail(n.pos, "Illegal number");
+    }
+    fixed_length = static_cast<int>(n.number);
+    advance();
+  }
+}
+
+// TYPE name, then one field per statement (name AS type), up to END TYPE.
+StmtPtr Parser::parse_type(SourcePos start) {
+  if (open_.size() > 1 || single_line_if_ > 0) fail(start, "Syntax error");
+  const Token& t = cur();
+  if (t.kind != TokenKind::Word || t.suffix != 0 || is_reserved_word(t.text) || t.text.find('.') != std::string::npos) {
+    fail(t.pos, "Expected: identifier");
+  }
+  RecordType record;
+  record.pos = t.pos;
+  record.name = t.text;
+  advance();
+  expect_statement_end();
+  size_t field_lines = 0;
+  for (;;) {
+    Block labels;
+    if (!seek_statement(labels)) fail(start, "TYPE without END TYPE");
+    if (cur().is_word("END") && peek(1).is_word("TYPE")) {
+      advance();
+      advance();
+      break;
+    }
+    ++field_lines;
+    try {
+      const Token& f = cur();
+      if (f.kind != TokenKind::Word || f.suffix != 0 || is_reserved_word(f.text) || f.text.find('.') != std::string::npos) {
+        fail(f.pos, "Expected: identifier");
+      }
+      RecordField field;
+      field.pos = f.pos;
+      field.name = f.text;
+      advance();
+      expect_word("AS");
+      SourcePos type_pos = cur().pos;
+      parse_as_type(field.type, field.fixed_length, field.record);
+      if (field.record.empty() && field.type == BasicType::String && field.fixed_length == 0) {
+        fail(type_pos, "Fixed-length string expected");
+      }
+      expect_statement_end();
+      record.fields.push_back(std::move(field));
+    } catch (const ParseFailure& failure) {
+      recover(failure);
+    }
+  }
+  if (field_lines == 0) fail(start, "Element not defined");
+  program_.records.push_back(std::move(record));
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Nothing;
+  s->name = "TYPE";
+  s->header = header_from(start);
+  return s;
+}
+
 StmtPtr Parser::parse_dim(SourcePos start, bool redim) {
   auto s = std::make_unique<Stmt>();
   s->kind = redim ? StmtKind::Redim : StmtKind::Dim;
@@ -857,18 +1052,9 @@ StmtPtr Parser::parse_dim(SourcePos start, bool redim) {
       fail(cur().pos, "Expected: (");
     }
     if (accept_word("AS")) {
-      auto type = cur().kind == TokenKind::Word && cur().suffix == 0 ? type_of_as_name(cur().text) : std::nullopt;
-      if (!type) {
-        fail(cur().pos, cur().kind == TokenKind::Word ? "Advanced feature unavailable: TYPE records"
-                                                       : "Expected: INTEGER or LONG or SINGLE or DOUBLE or STRING");
-      }
-      advance();
-      if (*type == BasicType::String && cur().is_symbol("*")) {
-        fail(cur().pos, "Advanced feature unavailable: fixed-length strings");
-      }
       if (item.suffix != 0) fail(item.pos, "Syntax error");
+      parse_as_type(item.as_type, item.fixed_length, item.as_record);
       item.has_as = true;
-      item.as_type = *type;
     }
     s->dims.push_back(std::move(item));
   } while (accept_symbol(","));
@@ -914,21 +1100,193 @@ void Parser::parse_deftype(BasicType type) {
   } while (accept_symbol(","));
 }
 
+// [STEP] (x, y): two operands; whether STEP was written.
+bool Parser::parse_point(Stmt& s) {
+  bool step = accept_word("STEP");
+  expect_symbol("(");
+  s.exprs.push_back(parse_expression());
+  expect_symbol(",");
+  s.exprs.push_back(parse_expression());
+  expect_symbol(")");
+  return step;
+}
+
+// Operands after a comma, each optional (null when left out), at most `most`.
+void Parser::parse_optional_operands(Stmt& s, size_t most) {
+  for (size_t i = 0; i < most; ++i) {
+    if (!accept_symbol(",")) {
+      s.exprs.push_back(nullptr);
+      continue;
+    }
+    s.exprs.push_back(cur().is_symbol(",") || at_statement_end() ? nullptr : parse_expression());
+  }
+}
+
+// The graphics, sound and screen statements. exprs keep fixed places (null:
+// left out); variant holds the STEP bits and, from bit 8, LINE's box kind
+// (1 B, 2 BF) or PUT's action (1 PSET, 2 PRESET, 3 AND, 4 OR, 5 XOR); name
+// the keyword.
+StmtPtr Parser::parse_graphics(const std::string& word, SourcePos start) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = StmtKind::Graphics;
+  s->name = word;
+  auto array_name = [&] {
+    if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+      fail(cur().pos, "Expected: variable");
+    }
+    s->exprs.push_back(parse_name_reference());
+  };
+  if (word == "GET") {
+    // GET [STEP](x1, y1)-[STEP](x2, y2), array[(subscripts)]
+    if (parse_point(*s)) s->variant |= 1;
+    expect_symbol("-");
+    if (parse_point(*s)) s->variant |= 2;
+    expect_symbol(",");
+    array_name();
+  } else if (word == "PUT") {
+    // PUT [STEP](x, y), array[(subscripts)][, PSET | PRESET | AND | OR | XOR]
+    if (parse_point(*s)) s->variant |= 1;
+    expect_symbol(",");
+    array_name();
+    if (accept_symbol(",")) {
+      static const std::pair<const char*, int> actions[] = {{"PSET", 1}, {"PRESET", 2}, {"AND", 3}, {"OR", 4}, {"XOR", 5}};
+      int action = 0;
+      for (const auto& [name, code] : actions) {
+        if (cur().is_word(name)) action = code;
+      }
+      if (action == 0) fail(cur().pos, "Expected: PSET or PRESET or AND or OR or XOR");
+      advance();
+      s->variant |= action << 8;
+    }
+  } else if (word == "PSET" || word == "PRESET") {
+    s->variant = parse_point(*s) ? 1 : 0;
+    parse_optional_operands(*s, 1);
+  } else if (word == "LINE") {
+    // LINE [[STEP](x1, y1)]-[STEP](x2, y2)[, [colour][, [B | BF][, style]]]
+    if (cur().is_symbol("-")) {
+      s->exprs.push_back(nullptr);
+      s->exprs.push_back(nullptr);
+    } else {
+      if (parse_point(*s)) s->variant |= 4;
+      s->variant |= 1;
+    }
+    expect_symbol("-");
+    if (parse_point(*s)) s->variant |= 2;
+    s->exprs.push_back(nullptr);  // colour
+    s->exprs.push_back(nullptr);  // style
+    if (accept_symbol(",")) {
+      if (!cur().is_symbol(",") && !at_statement_end()) s->exprs[4] = parse_expression();
+      if (accept_symbol(",")) {
+        if (cur().is_word("B")) {
+          s->variant |= 1 << 8;
+          advance();
+        } else if (cur().is_word("BF")) {
+          s->variant |= 2 << 8;
+          advance();
+        } else if (!cur().is_symbol(",") && !at_statement_end()) {
+          fail(cur().pos, "Expected: B or BF");
+        }
+        if (accept_symbol(",")) s->exprs[5] = parse_expression();
+      }
+    }
+  } else if (word == "CIRCLE") {
+    // CIRCLE [STEP](x, y), radius[, [colour][, [start][, [end][, aspect]]]]
+    s->variant = parse_point(*s) ? 1 : 0;
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    parse_optional_operands(*s, 4);
+  } else if (word == "PAINT") {
+    s->variant = parse_point(*s) ? 1 : 0;
+    parse_optional_operands(*s, 3);
+  } else if (word == "VIEW" || word == "WINDOW") {
+    if (word == "VIEW" && accept_word("PRINT")) {
+      s->name = "VIEW PRINT";
+      if (!at_statement_end()) {
+        s->exprs.push_back(parse_expression());
+        expect_word("TO");
+        s->exprs.push_back(parse_expression());
+      }
+    } else if (!at_statement_end()) {
+      if (accept_word("SCREEN")) s->variant = 2;
+      if (parse_point(*s)) fail(start, "Syntax error");
+      expect_symbol("-");
+      if (parse_point(*s)) fail(start, "Syntax error");
+      s->variant |= 1;
+      if (word == "VIEW") parse_optional_operands(*s, 2);
+    }
+  } else if (word == "PALETTE") {
+    if (cur().is_word("USING")) fail(cur().pos, "Advanced feature unavailable: PALETTE USING");
+    if (!at_statement_end()) {
+      s->exprs.push_back(parse_expression());
+      expect_symbol(",");
+      s->exprs.push_back(parse_expression());
+    }
+  } else if (word == "WIDTH") {
+    if (cur().is_symbol("#") || cur().kind == TokenKind::String || cur().is_word("LPRINT")) {
+      fail(cur().pos, "Advanced feature unavailable: WIDTH of a device or file");
+    }
+    s->exprs.push_back(cur().is_symbol(",") ? nullptr : parse_expression());
+    parse_optional_operands(*s, 1);
+  } else if (word == "SLEEP") {
+    if (!at_statement_end()) s->exprs.push_back(parse_expression());
+  } else if (word == "SOUND") {
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+  } else if (word == "DRAW" || word == "PLAY") {
+    if (word == "PLAY" && (cur().is_word("ON") || cur().is_word("OFF") || cur().is_word("STOP"))) {
+      fail(cur().pos, "Advanced feature unavailable: PLAY " + cur().text);
+    }
+    s->exprs.push_back(parse_expression());
+  }
+  s->header = header_from(start);
+  return s;
+}
+
+// OPEN name [FOR mode] [ACCESS ...] [SHARED | LOCK ...] AS [#]n [LEN = size],
+// or the classic OPEN mode$, [#]n, name$[, size].
 StmtPtr Parser::parse_open(SourcePos start) {
   auto s = std::make_unique<Stmt>();
   s->kind = StmtKind::Open;
   s->exprs.push_back(parse_expression());
-  if (cur().is_symbol(",")) fail(cur().pos, "Advanced feature unavailable: OPEN with a mode string");
-  expect_word("FOR");
-  static const std::pair<const char*, int> modes[] = {
-      {"RANDOM", 1}, {"BINARY", 2}, {"INPUT", 3}, {"OUTPUT", 4}, {"APPEND", 5}};
-  for (const auto& [word, mode] : modes) {
-    if (cur().is_word(word)) s->variant = mode;
+  if (accept_symbol(",")) {
+    s->name = "CLASSIC";
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    s->exprs.push_back(parse_expression());
+    if (accept_symbol(",")) s->exprs.push_back(parse_expression());
+    s->header = header_from(start);
+    return s;
   }
-  if (s->variant == 0) fail(cur().pos, "Expected: INPUT or OUTPUT or APPEND or RANDOM or BINARY");
-  advance();
-  if (cur().is_word("ACCESS") || cur().is_word("SHARED") || cur().is_word("LOCK")) {
-    fail(cur().pos, "Advanced feature unavailable: OPEN " + cur().text);
+  if (accept_word("FOR")) {
+    static const std::pair<const char*, int> modes[] = {
+        {"RANDOM", 1}, {"BINARY", 2}, {"INPUT", 3}, {"OUTPUT", 4}, {"APPEND", 5}};
+    for (const auto& [word, mode] : modes) {
+      if (cur().is_word(word)) s->variant = mode;
+    }
+    if (s->variant == 0) fail(cur().pos, "Expected: INPUT or OUTPUT or APPEND or RANDOM or BINARY");
+    advance();
+  }
+  if (accept_word("ACCESS")) {
+    if (accept_word("READ")) {
+      s->access = accept_word("WRITE") ? 1 : 2;
+    } else if (accept_word("WRITE")) {
+      s->access = 3;
+    } else {
+      fail(cur().pos, "Expected: READ or WRITE");
+    }
+  }
+  if (accept_word("SHARED")) {
+    s->lock = 1;
+  } else if (accept_word("LOCK")) {
+    if (accept_word("READ")) {
+      s->lock = accept_word("WRITE") ? 2 : 3;
+    } else if (accept_word("WRITE")) {
+      s->lock = 4;
+    } else {
+      fail(cur().pos, "Expected: READ or WRITE");
+    }
   }
   expect_word("AS");
   accept_symbol("#");

@@ -87,8 +87,13 @@ class Parser {
   StmtPtr parse_input(SourcePos start, bool whole_line);
   StmtPtr parse_arguments_statement(StmtKind kind, SourcePos start, size_t most);
   StmtPtr parse_dim(SourcePos start, bool redim);
+  void parse_as_type(BasicType& type, int& fixed_length, std::string& record);
+  StmtPtr parse_type(SourcePos start);
   StmtPtr parse_const(SourcePos start);
   StmtPtr parse_open(SourcePos start);
+  bool parse_point(Stmt& s);
+  void parse_optional_operands(Stmt& s, size_t most);
+  StmtPtr parse_graphics(const std::string& word, SourcePos start);
   StmtPtr parse_close(SourcePos start);
   StmtPtr parse_on(SourcePos start);
   StmtPtr parse_call(SourcePos start, bool keyword);

@@ -11,6 +11,8 @@
 
 namespace translator {
 
+struct RecordType;
+
 // A value known when translating: a CONST.
 struct ConstantValue {
   BasicType type = BasicType::Integer;
@@ -26,6 +28,10 @@ struct Symbol {
   bool in_arena = false;     // a STATIC local: kept in the static arena, not on the stack
   bool parameter = false;
   std::optional<ConstantValue> constant;
+  // A variable (or the elements of an array) of a TYPE, or STRING * n: bytes
+  // in place of a number or a string descriptor.
+  const RecordType* record = nullptr;
+  int fixed_length = 0;
   // An array: cpp names its BasicArray record (a parameter: a pointer to it).
   bool array = false;
   size_t dimensions = 0;  // 0: not known (an array parameter)

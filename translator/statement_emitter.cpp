@@ -1,6 +1,7 @@
 // The emitter's statements: each as a comment with its source line, then its
 // C++ with the statement check.
 #include <cmath>
+#include <map>
 #include "emitter.h"
 #include "statement_forms.h"
 
@@ -28,6 +29,13 @@ void Emitter::emit_block(Function& f, const Block& block) {
 }
 
 std::string Emitter::assignment(Function& f, const Value& target, const Expr& value) {
+  if (target.record != nullptr) {
+    // A whole record from another of the same TYPE.
+    if (value.kind != ExprKind::Name) throw EmitFailure{value.pos, "Type mismatch"};
+    Value v = this->target(f, value, true);
+    if (v.record != target.record) throw EmitFailure{value.pos, "Type mismatch"};
+    return target.code + " = " + v.code;
+  }
   Value v = expression(f, value);
   if (target.type == BasicType::String) {
     if (v.type != BasicType::String) throw EmitFailure{value.pos, "Type mismatch"};
@@ -89,7 +97,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
   std::string code;
   switch (s.kind) {
     case StmtKind::Assign: {
-      Value t = target(f, *s.exprs[0]);
+      Value t = target(f, *s.exprs[0], true);
       code = checked(s, assignment(f, t, *s.exprs[1]));
       break;
     }
@@ -174,10 +182,119 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       break;
     }
     case StmtKind::Open: {
+      if (s.name == "CLASSIC") {
+        std::string length = s.exprs.size() > 3 ? long_value(f, *s.exprs[3]) : "0";
+        code = checked(s, form(Form::FileOpenClassic, {string_value(f, *s.exprs[0]), long_value(f, *s.exprs[1]),
+                                                       string_value(f, *s.exprs[2]), length,
+                                                       s.exprs.size() > 3 ? "true" : "false"}));
+        break;
+      }
       std::string length = s.exprs.size() > 2 ? long_value(f, *s.exprs[2]) : "0";
       code = checked(s, form(Form::FileOpen, {string_value(f, *s.exprs[0]), std::to_string(s.variant),
                                               long_value(f, *s.exprs[1]), length,
-                                              s.exprs.size() > 2 ? "true" : "false"}));
+                                              s.exprs.size() > 2 ? "true" : "false", std::to_string(s.access),
+                                              std::to_string(s.lock)}));
+      break;
+    }
+    case StmtKind::Swap: {
+      Value a = target(f, *s.exprs[0], true);
+      Value b = target(f, *s.exprs[1], true);
+      if (a.type != b.type || a.record != b.record || (a.fixed_length > 0) != (b.fixed_length > 0)) {
+        throw EmitFailure{s.exprs[1]->pos, "Type mismatch"};
+      }
+      static const char* const widths[] = {"16", "32", "32", "64"};
+      if (a.record != nullptr) {
+        code = checked(s, form(Form::SwapBytes, {"&" + a.code, "&" + b.code, form(Form::RecordSize, {a.code})}));
+      } else if (a.fixed_length > 0) {
+        if (a.fixed_length != b.fixed_length) throw EmitFailure{s.exprs[1]->pos, "Type mismatch"};
+        code = checked(s, form(Form::SwapBytes, {a.storage, b.storage, std::to_string(a.fixed_length)}));
+      } else if (a.type == BasicType::String) {
+        code = checked(s, form(Form::SwapStrings, {a.code, b.code}));
+      } else if (a.packed || b.packed) {
+        code = checked(s, form(Form::SwapPacked, {a.code, b.code}));
+      } else {
+        code = checked(s, form(Form::SwapNumbers, {a.code, b.code, widths[static_cast<int>(a.type)]}));
+      }
+      break;
+    }
+    case StmtKind::MidAssign: {
+      Value place = target(f, *s.exprs[0]);
+      if (place.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
+      std::string start = long_value(f, *s.exprs[1]);
+      std::string count = s.exprs[2] ? long_value(f, *s.exprs[2]) : "0";
+      code = checked(s, form(Form::MidAssign, {place.code, start, count, string_value(f, *s.exprs[3]),
+                                               s.exprs[2] ? "true" : "false"}));
+      break;
+    }
+    case StmtKind::Write: {
+      std::string number = s.file_number ? long_value(f, *s.file_number) : "";
+      std::string all;
+      auto item = [&](const std::string& text, bool last) {
+        std::string flag = last ? "true" : "false";
+        all += (all.empty() ? "" : "; ") +
+               (s.file_number ? form(Form::FileWriteItem, {number, text, flag}) : form(Form::WriteItem, {text, flag}));
+      };
+      if (s.exprs.empty()) item(form(Form::EmptyString), true);
+      for (size_t i = 0; i < s.exprs.size(); ++i) {
+        Value v = expression(f, *s.exprs[i]);
+        std::string text;
+        switch (v.type) {
+          case BasicType::String: text = form(Form::WriteString, {v.code}); break;
+          case BasicType::Integer:
+          case BasicType::Long: text = form(Form::WriteNumber, {"integer", v.code}); break;
+          case BasicType::Single: text = form(Form::WriteNumber, {"single", v.code}); break;
+          case BasicType::Double: text = form(Form::WriteNumber, {"double", v.code}); break;
+        }
+        item(text, i + 1 == s.exprs.size());
+      }
+      code = checked(s, all);
+      break;
+    }
+    case StmtKind::Graphics: code = checked(s, graphics_statement(f, s)); break;
+    case StmtKind::FileCommand: {
+      if (s.name == "SEEK") {
+        code = checked(s, form(Form::Seek, {long_value(f, *s.exprs[0]), long_value(f, *s.exprs[1])}));
+        break;
+      }
+      if (s.name == "GET" || s.name == "PUT") {
+        bool get = s.name == "GET";
+        std::string number = long_value(f, *s.exprs[0]);
+        std::string position = s.exprs[1] ? long_value(f, *s.exprs[1]) : "0";
+        std::string given = s.exprs[1] ? "true" : "false";
+        if (!s.exprs[2]) {
+          code = checked(s, form(get ? Form::FileGetRecord : Form::FilePutRecord, {number, position, given}));
+          break;
+        }
+        Value place = target(f, *s.exprs[2], true);
+        std::string bytes;
+        if (place.record != nullptr) {
+          bytes = "&" + place.code + ", " + form(Form::RecordSize, {place.code});
+        } else if (place.fixed_length > 0) {
+          bytes = place.storage + ", " + std::to_string(place.fixed_length);
+        } else if (place.type == BasicType::String) {
+          code = checked(s, form(get ? Form::FileGetString : Form::FilePutString, {number, position, place.code, given}));
+          break;
+        } else if (place.packed) {
+          throw EmitFailure{s.exprs[2]->pos, "Advanced feature unavailable: " + s.name + " of a numeric field"};
+        } else {
+          bytes = "&" + place.code + ", " + form(Form::RecordSize, {place.code});
+        }
+        code = checked(s, form(get ? Form::FileGetBytes : Form::FilePutBytes, {number, position, bytes, given}));
+        break;
+      }
+      if (s.name == "FILES") {
+        code = checked(s, s.exprs.empty() ? form(Form::ListFiles, {form(Form::EmptyString), "false"})
+                                          : form(Form::ListFiles, {string_value(f, *s.exprs[0]), "true"}));
+        break;
+      }
+      if (s.name == "NAME") {
+        code = checked(s, form(Form::Rename, {string_value(f, *s.exprs[0]), string_value(f, *s.exprs[1])}));
+        break;
+      }
+      static const std::map<std::string, Form> one_string = {
+          {"KILL", Form::Kill}, {"MKDIR", Form::MakeDirectory}, {"RMDIR", Form::RemoveDirectory},
+          {"CHDIR", Form::ChangeDirectory}, {"ENVIRON", Form::EnvironmentSet}};
+      code = checked(s, form(one_string.at(s.name), {string_value(f, *s.exprs[0])}));
       break;
     }
     case StmtKind::Close:
@@ -326,7 +443,7 @@ void Emitter::emit_for(Function& f, const Stmt& s) {
   comment(f, s.header);
   const Expr& counter = *s.exprs[0];
   Value var = variable(f, counter, true);
-  if (var.type == BasicType::String) throw EmitFailure{counter.pos, "Type mismatch"};
+  if (var.type == BasicType::String || var.record != nullptr) throw EmitFailure{counter.pos, "Type mismatch"};
   std::string last = hidden(f, "for_end", var.type);
   std::string step = hidden(f, "for_step", var.type);
   std::string step_code = "1";
@@ -346,7 +463,10 @@ void Emitter::emit_for(Function& f, const Stmt& s) {
   } else {
     test = step + " >= 0 ? " + var.code + " <= " + last + " : " + var.code + " >= " + last;
   }
-  line(f, "while (" + form(Form::Condition, {std::to_string(s.header.pos.line), test}) + ") {");
+  // The test compares the counter with a hidden local: it can raise no error
+  // and make no temporary, so it needs no statement check of its own (the
+  // body's statements and NEXT carry theirs).
+  line(f, "while (" + test + ") {");
   ++f.indent;
   f.loops.push_back({"FOR", "for_exit_" + std::to_string(++f.hidden), false});
   emit_block(f, s.blocks[0]);
@@ -442,7 +562,7 @@ void Emitter::emit_print(Function& f, const Stmt& s) {
 
 void Emitter::emit_print_using(Function& f, const Stmt& s) {
   comment(f, s.header);
-  if (s.file_number) throw EmitFailure{s.header.pos, "Advanced feature unavailable: PRINT # USING"};
+  std::string number = s.file_number ? long_value(f, *s.file_number) : "";
   std::string code = form(Form::PrintUsingBegin, {string_value(f, *s.using_picture)});
   for (const PrintItem& item : s.items) {
     if (!item.value) continue;
@@ -453,7 +573,9 @@ void Emitter::emit_print_using(Function& f, const Stmt& s) {
                                                      : "double";
     code += "; " + form(Form::PrintUsingValue, {kind, v.code});
   }
-  code += "; " + form(Form::PrintUsingFinish, {s.flag ? "false" : "true"});
+  std::string new_line = s.flag ? "false" : "true";
+  code += "; " + (s.file_number ? form(Form::FilePrintUsingFinish, {number, new_line})
+                                : form(Form::PrintUsingFinish, {new_line}));
   line(f, checked(s, code));
 }
 
@@ -463,6 +585,25 @@ void Emitter::emit_input(Function& f, const Stmt& s) {
     Value place = target(f, *s.exprs[0]);
     if (place.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
     line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), place.code})));
+    return;
+  }
+  if (s.file_number) {
+    // INPUT #n: one field per variable, then the rest of the line is left.
+    std::string number = long_value(f, *s.file_number);
+    std::string code;
+    for (const ExprPtr& e : s.exprs) {
+      Value place = target(f, *e);
+      std::string read;
+      switch (place.type) {
+        case BasicType::String: code += form(Form::FileInputString, {number, place.code}) + "; "; continue;
+        case BasicType::Integer: read = form(Form::FileInputNumber, {number, place.code, "16"}); break;
+        case BasicType::Long: read = form(Form::FileInputNumber, {number, place.code, "32"}); break;
+        case BasicType::Single: read = form(Form::FileInputNumber, {number, place.code, "0x20000000 | 32"}); break;
+        case BasicType::Double: read = form(Form::FileInputNumber, {number, place.code, "0x20000000 | 64"}); break;
+      }
+      code += place.code + " = " + convert({read, BasicType::Double, nullptr}, place.type, e->pos) + "; ";
+    }
+    line(f, checked(s, code + form(Form::FileInputEnd, {number})));
     return;
   }
   std::string code;
@@ -482,6 +623,9 @@ void Emitter::emit_input(Function& f, const Stmt& s) {
       case BasicType::String: type = s.kind == StmtKind::LineInput ? "INPUT_STRING | INPUT_WHOLE_LINE" : "INPUT_STRING"; break;
     }
     if (s.kind == StmtKind::LineInput && place.type != BasicType::String) throw EmitFailure{e.pos, "Type mismatch"};
+    if (place.packed && place.type != BasicType::String) {
+      throw EmitFailure{e.pos, "Advanced feature unavailable: INPUT into a numeric field"};
+    }
     std::string address = place.type == BasicType::String ? place.code : "&" + place.code;
     code += form(Form::InputTarget, {std::to_string(i + 1), address, type}) + "; ";
   }
@@ -501,6 +645,15 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
       }
       continue;
     }
+    const RecordType* record = nullptr;
+    if (!d.as_record.empty()) {
+      try {
+        record = find_record(d.as_record, d.pos);
+      } catch (const EmitFailure& failure) {
+        error(failure.pos, failure.message);
+        continue;
+      }
+    }
     std::string message;
     Symbol* symbol = f.scope->declare(d.name, type, d.has_as, message);
     if (symbol == nullptr) {
@@ -508,6 +661,8 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
       continue;
     }
     symbol->shared = s.flag;
+    symbol->record = record;
+    symbol->fixed_length = d.fixed_length;
   }
 }
 
@@ -538,13 +693,16 @@ void Emitter::emit_array_dim(Function& f, const Stmt& s, const DimItem& d, Basic
     upper.push_back(long_value(f, *d.upper[i]));
     constant = constant && fold(f, *d.upper[i]).has_value();
   }
+  const RecordType* record = d.as_record.empty() ? nullptr : find_record(d.as_record, d.pos);
   std::string message;
   Symbol* symbol = f.scope->declare_array(d.name, type, d.has_as, message);
   if (symbol == nullptr) throw EmitFailure{d.pos, message};
   symbol->shared = s.flag;
   symbol->dimensions = d.upper.size();
+  symbol->record = record;
+  symbol->fixed_length = d.fixed_length;
   bool dynamic = s.dynamic || !constant;
-  std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(type), dynamic ? "true" : "false",
+  std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(*symbol), dynamic ? "true" : "false",
                                            bounds_list(lower, upper)});
   if (dynamic) {
     line(f, checked(s, code));
@@ -559,6 +717,9 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
   for (const DimItem& d : s.dims) {
     try {
       BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+      if (!d.as_record.empty() || d.fixed_length > 0) {
+        throw EmitFailure{d.pos, "Advanced feature unavailable: REDIM of records and fixed-length strings"};
+      }
       std::string message;
       Symbol* symbol = f.scope->find_array(d.name, d.suffix, d.default_type, message);
       if (symbol == nullptr && !message.empty()) throw EmitFailure{d.pos, message};
@@ -577,6 +738,9 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
       for (size_t i = 0; i < d.upper.size(); ++i) {
         lower.push_back(d.lower[i] ? long_value(f, *d.lower[i]) : std::to_string(program_.option_base));
         upper.push_back(long_value(f, *d.upper[i]));
+      }
+      if (symbol->record != nullptr || symbol->fixed_length > 0) {
+        throw EmitFailure{d.pos, "Advanced feature unavailable: REDIM of records and fixed-length strings"};
       }
       line(f, checked(s, form(Form::ArrayRedim, {symbol->array_pointer(), element_kind(symbol->type),
                                                  s.preserve ? "true" : "false", bounds_list(lower, upper)})));

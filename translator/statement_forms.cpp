@@ -45,11 +45,72 @@ const std::map<Form, const char*>& forms() {
       {Form::PrintUsingFinish, "print_using_finish(picture, out, {0})"},
       {Form::InputTarget, "input_targets[{0}] = {1}; input_types[{0}] = {2}"},
       {Form::InputStatement, "input_statement({0}, {1})"},
-      {Form::FileOpen, "file_open({0}, {1}, 0, 0, {2}, {3}, {4})"},
+      {Form::FileOpen, "file_open({0}, {1}, {5}, {6}, {2}, {3}, {4})"},
+      {Form::FileOpenClassic, "file_open_classic({0}, {1}, {2}, {3}, {4})"},
       {Form::FileClose, "file_close({0}, true)"},
       {Form::FileCloseAll, "file_close(0, false)"},
       {Form::FilePrint, "file_print({0}, {1}, {2}, {3}, {4})"},
       {Form::FileLineInput, "file_line_input({0}, {1})"},
+      {Form::FilePrintUsingFinish, "print_using_file({0}, picture, out, {1})"},
+      // INPUT #: {0} the file number, {1} the variable; a number's type code
+      // {2} (the width in bits, 0x20000000 for floating point) and the
+      // variable's own value kept when nothing is read.
+      {Form::FileInputNumber, "file_input_integer({0}, {2}, {1})"},
+      {Form::FileInputString, "file_input_string({0}, {1})"},
+      {Form::FileInputEnd, "file_input_end({0})"},
+      {Form::WriteItem, "write_item({0}, {1})"},
+      {Form::FileWriteItem, "file_write_item({0}, {1}, {2})"},
+      {Form::WriteNumber, "number_write_{0}({1})"},
+      {Form::WriteString, "string_write_form({0})"},
+      {Form::Kill, "kill_files({0})"},
+      {Form::Rename, "rename_file({0}, {1})"},
+      {Form::MakeDirectory, "make_directory({0})"},
+      {Form::RemoveDirectory, "remove_directory({0})"},
+      {Form::ChangeDirectory, "change_directory({0})"},
+      {Form::ListFiles, "list_files({0}, {1})"},
+      {Form::EnvironmentSet, "environment_set({0})"},
+      {Form::Seek, "file_seek({0}, {1})"},
+      // SWAP: {0} and {1} the two places; numbers by their width ({2}).
+      {Form::SwapStrings, "swap_strings(&{0}, &{1})"},
+      {Form::SwapNumbers, "swap_{2}(&{0}, &{1})"},
+      {Form::SwapBytes, "swap_bytes({0}, {1}, {2})"},
+      // Two fields of packed records: no pointer to them can be taken.
+      {Form::SwapPacked, "{ auto swapped = {0}; {0} = {1}; {1} = swapped; }"},
+      // STRING * n: {0} the first byte, {1} the length.
+      {Form::FixedStringView, "string_fixed_view({0}, {1}, true)"},
+      {Form::ArrayFixedStrings, "{0}, ARRAY_BYTES"},
+      {Form::RecordSize, "static_cast<int32_t>(sizeof({0}))"},
+      // GET and PUT: {0} the file number, {1} the position (0 when not
+      // given), {2} the variable's bytes or string, {3} whether a position was given.
+      {Form::FileGetBytes, "file_get_bytes({0}, {1}, ByteSpan{{2}}, {3})"},
+      {Form::FilePutBytes, "file_put_bytes({0}, {1}, ByteSpan{{2}}, {3})"},
+      {Form::FileGetString, "file_get_string({0}, {1}, {2}, {3})"},
+      {Form::FilePutString, "file_put_string({0}, {1}, {2}, {3})"},
+      {Form::FileGetRecord, "file_get_record({0}, {1}, {2})"},
+      {Form::FilePutRecord, "file_put_record({0}, {1}, {2})"},
+      // Graphics and sound: the operands in the runtime's order, then the
+      // bits of what was written (see each statement's runtime header).
+      // Graphics GET and PUT: {4} / {2} the array's bytes from an element on.
+      {Form::GraphicsGet, "graphics_get({0}, {1}, {2}, {3}, {4}, 0, {5})"},
+      {Form::GraphicsPut, "graphics_put({0}, {1}, {2}, {3}, 0, {4})"},
+      {Form::ArrayBytes, "array_bytes({0}, {1})"},
+      {Form::PsetPoint, "pset_point({0}, {1}, {2}, {3})"},
+      {Form::PresetPoint, "preset_point({0}, {1}, {2}, {3})"},
+      {Form::LineStatement, "line_statement({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})"},
+      {Form::CircleStatement, "circle_statement({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7})"},
+      {Form::PaintStatement, "paint_statement({0}, {1}, {2}, {3}, {4})"},
+      {Form::PaintTile, "paint_tile_statement({0}, {1}, {2})"},
+      {Form::DrawStatement, "draw_statement({0})"},
+      {Form::SetView, "set_view({0}, {1}, {2}, {3}, {4}, {5}, {6})"},
+      {Form::SetWindow, "set_window({0}, {1}, {2}, {3}, {4})"},
+      {Form::ViewPrint, "view_print({0}, {1}, {2})"},
+      {Form::PaletteSet, "palette_set({0}, {1}, {2})"},
+      {Form::SetWidth, "set_width(0, {0}, {1}, {2})"},
+      {Form::SleepStatement, "sleep_statement({0}, {1})"},
+      {Form::BeepStatement, "beep_statement()"},
+      {Form::SoundStatement, "sound_statement({0}, {1})"},
+      {Form::PlayStatement, "play_statement({0})"},
+      {Form::MidAssign, "string_mid_assign({0}, {1}, {2}, {3}, {4})"},
       {Form::ClearScreen, "clear_screen({0}, 0, {1})"},
       {Form::Locate, "locate_cursor({0}, {1})"},
       {Form::Colour, "set_colour({0}, {1})"},
@@ -169,6 +230,30 @@ const std::vector<BuiltinFunction>& builtins() {
       {"POS", {A::Number}, R::Integer, "static_cast<int16_t>(cursor_column())", nullptr},
       {"ERR", {}, R::Integer, "static_cast<int16_t>(basic_err())", nullptr},
       {"ERL", {}, R::Long, "static_cast<int32_t>(basic_erl())", nullptr},
+      {"HEX$", {A::Any}, R::String, "hex_text_int32(round_long({0}))", "hex_text_{t}({0})"},
+      {"OCT$", {A::Any}, R::String, "oct_text_int32(round_long({0}))", "oct_text_{t}({0})"},
+      {"MKI$", {A::Integer}, R::String, "make_integer({0})", nullptr},
+      {"MKL$", {A::Number}, R::String, "make_long({0})", nullptr},
+      {"MKS$", {A::Single}, R::String, "make_single({0})", nullptr},
+      {"MKD$", {A::Double}, R::String, "make_double({0})", nullptr},
+      {"CVI", {A::String}, R::Integer, "read_integer({0})", nullptr},
+      {"CVL", {A::String}, R::Long, "read_long({0})", nullptr},
+      {"CVS", {A::String}, R::Single, "read_single({0})", nullptr},
+      {"CVD", {A::String}, R::Double, "read_double({0})", nullptr},
+      {"DATE$", {}, R::String, "date_text()", nullptr},
+      {"TIME$", {}, R::String, "time_text()", nullptr},
+      {"COMMAND$", {}, R::String, "command_text()", nullptr},
+      {"ENVIRON$", {A::String}, R::String, "environment_value({0})", nullptr},
+      {"ENVIRON$", {A::Number}, R::String, "environment_entry({0})", nullptr},
+      {"FRE", {A::String}, R::Long, "static_cast<int32_t>(fre_string({0}))", nullptr},
+      {"FRE", {A::Number}, R::Long, "static_cast<int32_t>(fre_number({0}))", nullptr},
+      {"FREEFILE", {}, R::Integer, "static_cast<int16_t>(free_file_number())", nullptr},
+      {"LOF", {A::Number}, R::Long, "static_cast<int32_t>(file_lof({0}))", nullptr},
+      {"LOC", {A::Number}, R::Long, "static_cast<int32_t>(file_loc({0}))", nullptr},
+      {"POINT", {A::Single, A::Single}, R::Integer, "static_cast<int16_t>(point_value({0}, {1}))", nullptr},
+      {"POINT", {A::Double}, R::Single, "static_cast<float>(point_cursor({0}))", nullptr},
+      {"PMAP", {A::Double, A::Number}, R::Single, "static_cast<float>(pmap_value({0}, {1}))", nullptr},
+      {"SEEK", {A::Number}, R::Long, "static_cast<int32_t>(file_seek_position({0}))", nullptr},
   };
   return table;
 }
@@ -202,20 +287,21 @@ const char* number_text_name(BasicType type) {
   return "";
 }
 
-const BuiltinFunction* find_builtin(const std::string& name, size_t count, bool second_is_string) {
+const BuiltinFunction* find_builtin(const std::string& name, const std::vector<bool>& strings) {
+  const BuiltinFunction* first = nullptr;
   for (const BuiltinFunction& b : builtins()) {
-    if (name != b.name || b.args.size() != count) continue;
-    if (name == "STRING$" && (b.args[1] == ArgKind::String) != second_is_string) continue;
-    return &b;
+    if (name != b.name || b.args.size() != strings.size()) continue;
+    if (first == nullptr) first = &b;
+    bool match = true;
+    for (size_t i = 0; i < strings.size(); ++i) match = match && (b.args[i] == ArgKind::String) == strings[i];
+    if (match) return &b;
   }
-  return nullptr;
+  return first;
 }
 
 bool is_unavailable_function(const std::string& name) {
   static const char* const names[] = {
-      "TAB", "SPC", "DATE$", "TIME$", "ENVIRON$", "COMMAND$", "HEX$", "OCT$", "MKI$", "MKL$", "MKS$", "MKD$",
-      "CVI", "CVL", "CVS", "CVD", "PEEK", "INP", "FREEFILE", "LOF", "LOC", "SEEK", "POINT", "PMAP", "SCREEN",
-      "FRE", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
+      "TAB", "SPC", "PEEK", "INP", "SCREEN", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
       "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "SHELL", "INPUT"};
   for (const char* n : names) {
     if (name == n) return true;
@@ -316,6 +402,21 @@ const char* program_helpers() {
 template <class T>
 [[maybe_unused]] T& by_value(T&& x) {
   return x;
+}
+// PRINT # USING: the gathered text goes to the file as PRINT # writes a
+// string, then the picture and the text are freed.
+[[maybe_unused]] void print_using_file(int32_t number, BasicString* picture, BasicString* out, bool new_line) {
+  file_print(number, out, false, false, new_line);
+  string_free(picture);
+  string_free(out);
+}
+// The bytes of an array from an element (null: the first) to its end, for
+// graphics GET and PUT; none when the array is not dimensioned.
+[[maybe_unused]] ArrayDescriptor array_bytes(const BasicArray* a, void* element) {
+  if (a->data == nullptr) return {nullptr, 0};
+  uint8_t* from = element != nullptr ? static_cast<uint8_t*>(element) : a->data;
+  int64_t left = a->element_size * a->count - (from - a->data);
+  return {from, static_cast<int32_t>(left < INT32_MAX ? left : INT32_MAX)};
 }
 // SYSTEM: the program ends at once, without the closing prompt.
 [[maybe_unused]] [[noreturn]] void program_system() {

@@ -18,7 +18,14 @@ enum class Form {
   NumberText, PrintNumberText, PrintString, PrintZone,
   PrintUsingBegin, PrintUsingValue, PrintUsingFinish,
   InputTarget, InputStatement,
-  FileOpen, FileClose, FileCloseAll, FilePrint, FileLineInput,
+  FileOpen, FileOpenClassic, FileClose, FileCloseAll, FilePrint, FileLineInput, FilePrintUsingFinish,
+  FileInputNumber, FileInputString, FileInputEnd, WriteItem, FileWriteItem, WriteNumber, WriteString,
+  Kill, Rename, MakeDirectory, RemoveDirectory, ChangeDirectory, ListFiles, EnvironmentSet, Seek,
+  SwapStrings, SwapNumbers, SwapBytes, SwapPacked, MidAssign, FixedStringView, ArrayFixedStrings, RecordSize,
+  GraphicsGet, GraphicsPut, ArrayBytes,
+  PsetPoint, PresetPoint, LineStatement, CircleStatement, PaintStatement, PaintTile, DrawStatement,
+  SetView, SetWindow, ViewPrint, PaletteSet, SetWidth, SleepStatement, BeepStatement, SoundStatement, PlayStatement,
+  FileGetBytes, FilePutBytes, FileGetString, FilePutString, FileGetRecord, FilePutRecord,
   ClearScreen, Locate, Colour, Screen, RandomizeSeed, RandomizePrompt,
   End, System,
   Power, Remainder, IntDivide, DivideSingle, DivideDouble,
@@ -44,9 +51,10 @@ const char* number_text_name(BasicType type);
 
 // A built-in function of the dialect.
 // String: a string. Number: a number taken as a LONG (counts, codes,
-// positions). Any: a number of its own type. Result: a number converted to
+// positions). Integer, Single, Double: a number converted to that type
+// (MKI$, MKS$, MKD$). Any: a number of its own type. Result: a number converted to
 // the function's result type (CINT, CLNG, CSNG, CDBL).
-enum class ArgKind { String, Number, Any, Result };
+enum class ArgKind { String, Number, Integer, Single, Double, Any, Result };
 enum class ResultKind { String, Integer, Long, Single, Double, FloatOfArgument, SameAsArgument };
 struct BuiltinFunction {
   const char* name;          // with its suffix: "LEFT$"
@@ -56,9 +64,11 @@ struct BuiltinFunction {
   const char* integer_form;  // when the argument is an integer, if different (INT, FIX)
 };
 
-// The built-in of that name taking that many arguments; a string or numeric
-// first argument chooses between STRING$'s two forms.
-const BuiltinFunction* find_builtin(const std::string& name_with_suffix, size_t count, bool second_is_string);
+// The built-in of that name whose arguments are strings where `strings` has
+// true (ENVIRON$, FRE and STRING$ have a form for each); else the first of
+// that name and count (its arguments then mismatch); null when none takes
+// that many.
+const BuiltinFunction* find_builtin(const std::string& name_with_suffix, const std::vector<bool>& strings);
 // Whether the name is a function of the dialect that is not translated yet.
 bool is_unavailable_function(const std::string& name_with_suffix);
 // Whether any built-in has the name.

@@ -31,6 +31,8 @@ struct Expr {
   char suffix = 0;
   BasicType default_type = BasicType::Single;
   bool has_arguments = false;
+  // Fields named after the subscripts of an array of records: ".NAME.FIRST".
+  std::string member;
   int depth = 1;              // height of the tree below, this node included
   Op op = Op::Add;
   std::vector<ExprPtr> args;  // operands, or a name's arguments
@@ -44,7 +46,8 @@ enum class StmtKind {
   Label, Assign, Print, Input, LineInput, Cls, Locate, Color, Screen, Randomize,
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
   End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const,
-  OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close, Nothing,
+  OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close,
+  Swap, MidAssign, Write, FileCommand, Graphics, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -79,6 +82,8 @@ struct DimItem {
   BasicType default_type = BasicType::Single;
   bool has_as = false;
   BasicType as_type = BasicType::Single;
+  std::string as_record;  // AS a TYPE's name (upper case)
+  int fixed_length = 0;   // AS STRING * n
   // An array: a lower bound (null when written without TO) and an upper
   // bound per dimension.
   bool array = false;
@@ -89,7 +94,7 @@ struct DimItem {
 struct Stmt {
   StmtKind kind = StmtKind::Nothing;
   Header header;
-  // Label: the label's text; Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
+  // Label: the label's text; FileCommand, Graphics: its keyword (KILL, NAME, LINE, ...); Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
   // name; Goto/Gosub/OnTimer/OnKey: the target; OnError: the handler's label
   // ("0": none); Resume: the label of RESUME label; Nothing: what the
   // statement was (DEFINT, ...).
@@ -98,13 +103,15 @@ struct Stmt {
   bool flag = false;          // Print/Input: no new line at the end; Dim, Redim: SHARED
   bool preserve = false;      // Redim: PRESERVE
   bool dynamic = false;       // Dim: '$DYNAMIC is in effect
-  int variant = 0;            // Do: where its condition is; Open: the mode; Resume: a ResumeForm;
+  int variant = 0;            // Do: where its condition is; Open: the mode; Resume: a ResumeForm; Open: the mode (0: none);
                               // TimerSwitch/KeySwitch: an EventState
+  int access = 0;             // Open: 0 none, 1 READ WRITE, 2 READ, 3 WRITE
+  int lock = 0;               // Open: 0 none, 1 SHARED, 2 LOCK READ WRITE, 3 LOCK READ, 4 LOCK WRITE
   std::vector<ExprPtr> exprs; // operands in the statement's order; null when omitted
   std::vector<std::string> targets;   // ON ... GOTO / GOSUB labels
   std::vector<SourcePos> target_pos;
   std::vector<PrintItem> items;       // PRINT / PRINT # / PRINT USING
-  ExprPtr file_number;                // PRINT #, LINE INPUT #
+  ExprPtr file_number;                // PRINT #, INPUT #, LINE INPUT #, WRITE #
   ExprPtr using_picture;              // PRINT USING
   std::string prompt;                 // INPUT / LINE INPUT
   bool has_prompt = false;
@@ -157,6 +164,22 @@ struct Declaration {
   std::vector<Param> params;
 };
 
+// TYPE name ... END TYPE: fields of a number type, STRING * n, or another
+// TYPE defined before.
+struct RecordField {
+  SourcePos pos;
+  std::string name;
+  BasicType type = BasicType::Single;
+  int fixed_length = 0;
+  std::string record;
+};
+
+struct RecordType {
+  SourcePos pos;
+  std::string name;
+  std::vector<RecordField> fields;
+};
+
 // One item of a DATA statement: its text without quotes, whether it was
 // quoted, and the physical line of its statement.
 struct DataEntry {
@@ -166,6 +189,7 @@ struct DataEntry {
 };
 
 struct Program {
+  std::vector<RecordType> records;  // the TYPEs, in source order
   std::vector<DataEntry> data;  // every DATA item of the program, in source order
   int option_base = 0;  // OPTION BASE: the lower bound of a dimension given without TO
   Block main;
