@@ -304,8 +304,11 @@ StmtPtr Parser::parse_do(SourcePos start) {
     if (has_while || cur().is_word("UNTIL")) {
       if (s->variant != static_cast<int>(DoForm::Forever)) fail(cur().pos, "Expected: end of statement");
       advance();
+      // The form changes only with its condition: a condition that fails
+      // to parse leaves the loop as it was.
+      ExprPtr condition = parse_expression();
       s->variant = static_cast<int>(has_while ? DoForm::WhileLast : DoForm::UntilLast);
-      s->conditions.push_back(parse_expression());
+      s->conditions.push_back(std::move(condition));
     }
     expect_statement_end();
   } catch (const ParseFailure& failure) {

@@ -33,6 +33,7 @@ std::string error_lines(const std::string& program) {
 TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
   const std::vector<ErrorCase> cases = {
       {"PRINT 1 +", "1:10: Expected: expression\n"},
+      {"DO: N = N + 1: LOOP UNTIL N* >= 5", "1:30: Syntax error\n"},
       {"X = \"a\" + 1", "1:11: Type mismatch\n"},
       {"X$ = 1", "1:6: Type mismatch\n"},
       {"X$ = LEFT$(1, 2)", "1:12: Type mismatch\n"},
