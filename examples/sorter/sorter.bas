@@ -63,7 +63,7 @@ SUB QuickSort (Low&, High&)
     DO WHILE Copy(I&) < Pivot&: I& = I& + 1: LOOP
     DO WHILE Copy(J&) > Pivot&: J& = J& - 1: LOOP
     IF I& <= J& THEN
-      T& = Copy(I&): Copy(I&) = Copy(J&): Copy(J&) = T&
+      SWAP Copy(I&), Copy(J&)
       I& = I& + 1: J& = J& - 1
     END IF
   LOOP
