@@ -25,6 +25,8 @@ for source in "$root"/fuzz/*_fuzz.cpp; do
   mkdir -p "$corpus" "$build/fuzz-artifacts/$name"
   seeds=()
   [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+  # The translator starts from the project's own BASIC programs.
+  [ "$name" = translate_fuzz ] && seeds=("$root/tests/translator/programs" "$root"/examples/*/)
   echo "== $name: ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$name" \
       -max_total_time="$seconds" -print_final_stats=1 \
