@@ -33,6 +33,12 @@ class Emitter {
     int fixed_length = 0;
     std::string storage = {};
     bool packed = false;
+    // Floating arithmetic works as the dialect's does: in extended precision
+    // (its C++ a long double), or in double for a function's result, and the
+    // value is rounded to SINGLE or DOUBLE only where it is stored, passed or
+    // printed.
+    bool unrounded = false;
+    bool extended = false;  // unrounded, and its C++ is a long double
   };
   struct Loop {
     std::string kind;  // FOR or DO
@@ -142,6 +148,7 @@ class Emitter {
   std::string long_value(Function& f, const Expr& e);
   std::string string_value(Function& f, const Expr& e);
   Value as_integer_operand(const Value& v, SourcePos pos);
+  Value extended_arithmetic(const Value& l, const char* symbol, const Value& r, BasicType type);
   std::optional<ConstantValue> fold(Function& f, const Expr& e);
   void error(SourcePos pos, const std::string& message);
 
