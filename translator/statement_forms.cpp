@@ -258,6 +258,48 @@ const std::vector<BuiltinFunction>& builtins() {
   return table;
 }
 
+// The runtime's own functions beyond the classic dialect.
+const std::vector<BuiltinFunction>& runtime_functions() {
+  using A = ArgKind;
+  using R = ResultKind;
+  static const std::vector<BuiltinFunction> table = {
+      // Images: a new image's handle.
+      {"NEWIMAGE", {A::Number, A::Number}, R::Long, "new_image({0}, {1}, 0, false)", nullptr},
+      {"NEWIMAGE", {A::Number, A::Number, A::Number}, R::Long, "new_image({0}, {1}, {2}, true)", nullptr},
+      // Fonts: a TrueType font's handle, -1 when the file cannot be opened.
+      {"LOADFONT", {A::String, A::Double}, R::Long, "load_font({0}, {1}, empty_string, false)", nullptr},
+      {"LOADFONT", {A::String, A::Double, A::String}, R::Long, "load_font({0}, {1}, {2}, true)", nullptr},
+      // Sizes: of the destination image and its font, or of the one given.
+      {"IMAGEWIDTH", {}, R::Long, "image_width(0, false)", nullptr},
+      {"IMAGEWIDTH", {A::Number}, R::Long, "image_width({0}, true)", nullptr},
+      {"IMAGEHEIGHT", {}, R::Long, "image_height(0, false)", nullptr},
+      {"IMAGEHEIGHT", {A::Number}, R::Long, "image_height({0}, true)", nullptr},
+      {"FONTWIDTH", {}, R::Long, "font_width_of(0, false)", nullptr},
+      {"FONTWIDTH", {A::Number}, R::Long, "font_width_of({0}, true)", nullptr},
+      {"FONTHEIGHT", {}, R::Long, "font_height_of(0, false)", nullptr},
+      {"FONTHEIGHT", {A::Number}, R::Long, "font_height_of({0}, true)", nullptr},
+  };
+  return table;
+}
+
+// The runtime's own statements beyond the classic dialect.
+const std::vector<RuntimeStatement>& runtime_statements() {
+  using A = ArgKind;
+  static const std::vector<RuntimeStatement> table = {
+      // The window: its title, its place (move_window's 2: the outer
+      // top-left corner to x, y; 1: centred on the desktop), the pointer.
+      {"TITLE", {A::String}, "set_window_title({0})", nullptr},
+      {"WINDOWMOVE", {A::Number, A::Number}, "move_window({0}, {1}, 2)", nullptr},
+      {"WINDOWMOVE", {}, "move_window(0, 0, 1)", "CENTER"},
+      {"MOUSEHIDE", {}, "mouse_hide()", nullptr},
+      {"MOUSESHOW", {}, "mouse_show()", nullptr},
+      // Fonts: the font of the destination image, or of the image given.
+      {"FONT", {A::Number}, "select_font({0}, 0, false)", nullptr},
+      {"FONT", {A::Number, A::Number}, "select_font({0}, {1}, true)", nullptr},
+  };
+  return table;
+}
+
 }  // namespace
 
 std::string form(Form f, const std::vector<std::string>& pieces) {
@@ -289,14 +331,45 @@ const char* number_text_name(BasicType type) {
 
 const BuiltinFunction* find_builtin(const std::string& name, const std::vector<bool>& strings) {
   const BuiltinFunction* first = nullptr;
-  for (const BuiltinFunction& b : builtins()) {
-    if (name != b.name || b.args.size() != strings.size()) continue;
-    if (first == nullptr) first = &b;
-    bool match = true;
-    for (size_t i = 0; i < strings.size(); ++i) match = match && (b.args[i] == ArgKind::String) == strings[i];
-    if (match) return &b;
+  for (const auto* table : {&builtins(), &runtime_functions()}) {
+    for (const BuiltinFunction& b : *table) {
+      if (name != b.name || b.args.size() != strings.size()) continue;
+      if (first == nullptr) first = &b;
+      bool match = true;
+      for (size_t i = 0; i < strings.size(); ++i) match = match && (b.args[i] == ArgKind::String) == strings[i];
+      if (match) return &b;
+    }
   }
   return first;
+}
+
+bool is_runtime_function(const std::string& name) {
+  for (const BuiltinFunction& b : runtime_functions()) {
+    if (name == b.name) return true;
+  }
+  return false;
+}
+
+const RuntimeStatement* find_runtime_statement(const std::string& name, size_t count, const std::string& word) {
+  for (const RuntimeStatement& r : runtime_statements()) {
+    if (name != r.name) continue;
+    if (r.word != nullptr ? word == r.word : word.empty() && r.args.size() == count) return &r;
+  }
+  return nullptr;
+}
+
+bool is_runtime_statement(const std::string& name) {
+  for (const RuntimeStatement& r : runtime_statements()) {
+    if (name == r.name) return true;
+  }
+  return false;
+}
+
+bool is_operandless_runtime_statement(const std::string& name) {
+  for (const RuntimeStatement& r : runtime_statements()) {
+    if (name == r.name && r.args.empty() && r.word == nullptr) return true;
+  }
+  return false;
 }
 
 bool is_unavailable_function(const std::string& name) {

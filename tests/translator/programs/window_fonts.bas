@@ -1,0 +1,22 @@
+' The runtime's own statements for the window, its screen image and fonts,
+' in the forms the drill uses: TITLE, NEWIMAGE and SCREEN of its handle,
+' LOADFONT and FONT, WINDOWMOVE (to a place and CENTER), MOUSEHIDE and
+' MOUSESHOW; the sizes IMAGEWIDTH, IMAGEHEIGHT, FONTWIDTH and FONTHEIGHT.
+OPEN "result.txt" FOR OUTPUT AS #1
+TITLE "Window " + "test"
+S& = NEWIMAGE(320, 200, 32)
+PRINT #1, S& < -1; IMAGEWIDTH(S&); IMAGEHEIGHT(S&); IMAGEWIDTH; FONTHEIGHT
+SCREEN S&
+PRINT #1, IMAGEWIDTH; IMAGEHEIGHT; FONTWIDTH; FONTHEIGHT
+F& = LOADFONT("/nonexistent/font.ttf", 20, "MONOSPACE")
+PRINT #1, F&
+H! = 20
+F& = LOADFONT("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", H!, "MONOSPACE")
+FONT F&
+PRINT #1, F& > 0; FONTWIDTH; FONTHEIGHT; FONTWIDTH(F&) = FONTWIDTH
+WINDOWMOVE CENTER
+WINDOWMOVE 10, 20
+MOUSEHIDE: MOUSESHOW
+MOUSEHIDE
+CLOSE
+SYSTEM
