@@ -1,0 +1,24 @@
+' The runtime's own TCP/IP words on the loopback: OPENHOST on a free port,
+' OPENCLIENT, OPENCONNECTION (0 while nobody waits), STREAMCONNECTED and
+' STREAMADDRESS$; a message goes with PRINT # and comes with INPUT #, and
+' closing one end disconnects the other. Waits go at RATELIMIT's pace.
+OPEN "result.txt" FOR OUTPUT AS #1
+RANDOMIZE TIMER
+DO
+  P$ = LTRIM$(STR$(20000 + INT(RND * 40000)))
+  H& = OPENHOST("TCP/IP:" + P$)
+  TRIES% = TRIES% + 1
+LOOP UNTIL H& <> 0 OR TRIES% = 50
+PRINT #1, H& < 0; OPENCONNECTION(H&)
+C& = OPENCLIENT("TCP/IP:" + P$ + ":127.0.0.1")
+DO: K& = OPENCONNECTION(H&): RATELIMIT 100: LOOP UNTIL K& <> 0
+PRINT #1, C& < 0; K& < 0; STREAMCONNECTED(C&); STREAMCONNECTED(K&)
+PRINT #1, STREAMADDRESS$(C&) = "TCP/IP:" + P$ + ":127.0.0.1"; STREAMADDRESS$(K&) = STREAMADDRESS$(C&)
+PRINT #C&, "hello"
+DO: INPUT #K&, M$: RATELIMIT 100: LOOP UNTIL M$ <> ""
+PRINT #1, M$
+CLOSE #C&
+DO: RATELIMIT 100: LOOP UNTIL STREAMCONNECTED(K&) = 0
+PRINT #1, STREAMCONNECTED(K&)
+CLOSE
+SYSTEM
