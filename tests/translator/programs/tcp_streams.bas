@@ -1,7 +1,8 @@
 ' The runtime's own TCP/IP words on the loopback: OPENHOST on a free port,
 ' OPENCLIENT, OPENCONNECTION (0 while nobody waits), STREAMCONNECTED and
-' STREAMADDRESS$; a message goes with PRINT # and comes with INPUT #, and
-' closing one end disconnects the other. Waits go at RATELIMIT's pace.
+' STREAMADDRESS$; a message goes with PRINT # and comes with INPUT #, raw
+' bytes go with PUT # and come with GET #, and closing one end disconnects
+' the other. Waits go at RATELIMIT's pace.
 OPEN "result.txt" FOR OUTPUT AS #1
 RANDOMIZE TIMER
 DO
@@ -17,6 +18,10 @@ PRINT #1, STREAMADDRESS$(C&) = "TCP/IP:" + P$ + ":127.0.0.1"; STREAMADDRESS$(K&)
 PRINT #C&, "hello"
 DO: INPUT #K&, M$: RATELIMIT 100: LOOP UNTIL M$ <> ""
 PRINT #1, M$
+X$ = "abc": PUT #C&, , X$
+Y$ = SPACE$(3)
+DO: GET #K&, , Y$: RATELIMIT 100: LOOP UNTIL Y$ = "abc"
+PRINT #1, Y$
 CLOSE #C&
 DO: RATELIMIT 100: LOOP UNTIL STREAMCONNECTED(K&) = 0
 PRINT #1, STREAMCONNECTED(K&)
