@@ -350,7 +350,7 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       // One more frame now, and the program draws its frames from then on.
       {"DISPLAY", {}, "display_now()", nullptr},
       // A loop held to at most n passes a second.
-      {"RATELIMIT", {A::Double}, "rate_limit({0})", nullptr},
+      {"RATE", {A::Double}, "rate_limit({0})", nullptr},
       // Fonts: the font of the destination image, or of the image given.
       {"FONT", {A::Number}, "select_font({0}, 0, false)", nullptr},
       {"FONT", {A::Number, A::Number}, "select_font({0}, {1}, true)", nullptr},
