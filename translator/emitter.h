@@ -90,6 +90,11 @@ class Emitter {
   void emit_while(Function& f, const Stmt& s);
   void emit_print(Function& f, const Stmt& s);
   std::string graphics_statement(Function& f, const Stmt& s);  // graphics_emitter.cpp
+  // The runtime's own statements, and whether a name is one of its own
+  // functions that the program does not use for a name of its own
+  // (runtime_statement_emitter.cpp).
+  std::string runtime_statement(Function& f, const Stmt& s);
+  bool names_runtime_function(Function& f, const Expr& e);
   void emit_print_using(Function& f, const Stmt& s);
   void emit_input(Function& f, const Stmt& s);
   void emit_dim(Function& f, const Stmt& s);

@@ -133,7 +133,7 @@ Emitter::Value Emitter::name_value(Function& f, const Expr& e) {
   }
   std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
   if (full == "LBOUND" || full == "UBOUND") return array_bound(f, e);
-  if (is_builtin_name(full)) return builtin(f, e);
+  if (is_builtin_name(full) || names_runtime_function(f, e)) return builtin(f, e);
   if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
   if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
   Value v = e.has_arguments ? array_element(f, e) : variable(f, e, false);
@@ -262,7 +262,8 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     bool element = !p.is_def && a.kind == ExprKind::Name && a.has_arguments && procedures_.count(a.text) == 0 &&
                    !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
                    !is_unavailable_function(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
-                   a.text != "LBOUND" && a.text != "UBOUND" && a.text.rfind("FN", 0) != 0;
+                   a.text != "LBOUND" && a.text != "UBOUND" && a.text.rfind("FN", 0) != 0 &&
+                   !names_runtime_function(f, a);
     if (element) {
       // An array element goes by reference, as a variable does.
       Value v = array_element(f, a);
@@ -276,7 +277,7 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     // DEF FN takes every argument by value.
     bool reference = !p.is_def && a.kind == ExprKind::Name && !a.has_arguments && procedures_.count(a.text) == 0 &&
                      !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
-                     a.text.rfind("FN", 0) != 0;
+                     a.text.rfind("FN", 0) != 0 && !names_runtime_function(f, a);
     if (reference) {
       const Symbol* s = f.scope->find(a.text, a.suffix, a.default_type);
       reference = s == nullptr || !s->constant;

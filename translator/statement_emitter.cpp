@@ -177,6 +177,10 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::System: code = checked(s, form(Form::System)); break;
     case StmtKind::Call: {
       auto it = procedures_.find(s.name);
+      if (it == procedures_.end() && is_runtime_statement(s.name)) {
+        code = checked(s, runtime_statement(f, s));
+        break;
+      }
       if (it == procedures_.end() || it->second->is_function) throw EmitFailure{s.target_pos[0], "Subprogram not defined"};
       code = checked(s, call_procedure(f, *it->second, s.exprs, s.target_pos[0]).code);
       break;
