@@ -33,10 +33,10 @@ class Emitter {
     int fixed_length = 0;
     std::string storage = {};
     bool packed = false;
-    // Floating arithmetic works as the dialect's does: in extended precision
-    // (its C++ a long double), or in double for a function's result, and the
-    // value is rounded to SINGLE or DOUBLE only where it is stored, passed or
-    // printed.
+    // Floating arithmetic keeps more precision than its type, as the
+    // dialect's does (DOUBLE in extended precision, SINGLE in double, a
+    // function's result in double): the value is rounded to SINGLE or
+    // DOUBLE only where it is stored, passed, printed or written.
     bool unrounded = false;
     bool extended = false;  // unrounded, and its C++ is a long double
   };

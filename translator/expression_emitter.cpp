@@ -93,12 +93,17 @@ std::string Emitter::string_value(Function& f, const Expr& e) {
   return v.code;
 }
 
-// a + b, a - b or a * b on floating values, in extended precision: the
-// first operand is made a long double unless one already is, and C++ widens
+// a + b, a - b or a * b on floating values, unrounded: a DOUBLE result in
+// extended precision, as the dialect computes; a SINGLE one in double, which
+// gives the same SINGLE results but where a double rounding falls apart (a
+// value within 2^-29 of a halfway point) and runs at the processor's speed.
+// The first operand is widened unless an operand already is, and C++ widens
 // the other (integers exactly).
 Emitter::Value Emitter::extended_arithmetic(const Value& l, const char* symbol, const Value& r, BasicType type) {
-  std::string a = l.extended || r.extended ? l.code : "static_cast<long double>(" + l.code + ")";
-  return {"(" + a + symbol + r.code + ")", type, nullptr, nullptr, 0, {}, false, true, true};
+  bool extended = type == BasicType::Double;
+  bool widened = extended ? l.extended || r.extended : l.unrounded || r.unrounded;
+  std::string a = widened ? l.code : std::string(extended ? "static_cast<long double>(" : "static_cast<double>(") + l.code + ")";
+  return {"(" + a + symbol + r.code + ")", type, nullptr, nullptr, 0, {}, false, true, extended || l.extended || r.extended};
 }
 
 Emitter::Value Emitter::as_integer_operand(const Value& v, SourcePos pos) {
@@ -426,7 +431,9 @@ Emitter::Value Emitter::binary(Function& f, const Expr& e) {
     }
     case Op::Divide: {
       BasicType t = l.type == BasicType::Double || r.type == BasicType::Double ? BasicType::Double : BasicType::Single;
-      return {form(Form::Divide, {l.code, r.code}), t, nullptr, nullptr, 0, {}, false, true, true};
+      bool extended = t == BasicType::Double;
+      return {form(extended ? Form::DivideExtended : Form::Divide, {l.code, r.code}), t, nullptr, nullptr, 0, {}, false, true,
+              extended};
     }
     case Op::Power: {
       // The power operator takes and gives double values.

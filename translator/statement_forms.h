@@ -28,7 +28,7 @@ enum class Form {
   FileGetBytes, FilePutBytes, FileGetString, FilePutString, FileGetRecord, FilePutRecord,
   ClearScreen, Locate, Colour, Screen, RandomizeSeed, RandomizePrompt,
   End, System,
-  Power, Remainder, IntDivide, Divide,
+  Power, Remainder, IntDivide, Divide, DivideExtended,
   CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
   ArrayRecord, ArrayNumbers, ArrayStrings, ArrayDim, ArrayRedim, ArrayErase, ArrayFree,
   ArrayElement1, ArrayElement2, ArrayElementN, ArrayLbound, ArrayUbound,

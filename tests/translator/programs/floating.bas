@@ -1,10 +1,14 @@
 ' Floating arithmetic in extended precision, rounded where a value is
 ' stored: the reading of two crossed cylinders depends on it (with SINGLE
-' intermediates the fifth pair divides by zero), and so does A! + 1 - A!.
+' intermediates the fifth pair divides by zero), and so do A! + 1 - A! and
+' the DOUBLE sum below.
 OPEN "result.txt" FOR OUTPUT AS #1
 A! = 16777216
 B! = A! + 1 - A!
 PRINT #1, B!; INT(A! + .5 - A!); (A! + 1) > A!
+' DOUBLE arithmetic keeps the extended bits: 2^-55 here, not 2^-54.
+X# = .1#: Y# = .3#
+PRINT #1, X# * 3 - Y#
 PI = 3.141593
 FOR K = 1 TO 6
   READ P1, A1, P2, A2
