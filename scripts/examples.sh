@@ -9,7 +9,8 @@
 # <example>_bas runs that program too with the same key script, and the two
 # screens' text must be the same; a "# varies REGEX" line of the key script
 # names text that may differ between runs (a count of timer ticks) and is
-# masked in both before they are compared. Files under the folder's
+# masked in both before they are compared. A "# seed N" line makes every
+# RANDOMIZE of the run take N (BASICRT_RANDOMIZE_SEED). Files under the folder's
 # `expected/` must be written by the run exactly so into the program's
 # folder (they are deleted before it starts).
 #
@@ -40,9 +41,10 @@ done
 # run_headless EXAMPLE_DIR EXECUTABLE SCREEN_STEM: one headless run with the
 # example's key script, leaving SCREEN_STEM.txt and SCREEN_STEM.png.
 run_headless() {
-  local dir=$1 exe=$2 stem=$3
+  local dir=$1 exe=$2 stem=$3 seed
+  seed=$(sed -n 's/^# seed //p' "$dir/keys")
   rm -f "$stem.txt" "$stem.png"
-  if ! env -u DISPLAY BASICRT_HEADLESS=1 BASICRT_KEY_SCRIPT="$dir/keys" BASICRT_TIME_LIMIT=60 \
+  if ! env -u DISPLAY ${seed:+BASICRT_RANDOMIZE_SEED=$seed} BASICRT_HEADLESS=1 BASICRT_KEY_SCRIPT="$dir/keys" BASICRT_TIME_LIMIT=60 \
       BASICRT_SCREEN_TEXT="$stem.txt" BASICRT_SCREEN_PICTURE="$stem.png" "$exe"; then
     echo "example $(basename "$exe") failed in its headless run" >&2
     return 1
