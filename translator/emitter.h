@@ -33,6 +33,12 @@ class Emitter {
     int fixed_length = 0;
     std::string storage = {};
     bool packed = false;
+    // Floating arithmetic works as the dialect's does: in extended precision
+    // (its C++ a long double), or in double for a function's result, and the
+    // value is rounded to SINGLE or DOUBLE only where it is stored, passed or
+    // printed.
+    bool unrounded = false;
+    bool extended = false;  // unrounded, and its C++ is a long double
   };
   struct Loop {
     std::string kind;  // FOR or DO
@@ -84,6 +90,11 @@ class Emitter {
   void emit_while(Function& f, const Stmt& s);
   void emit_print(Function& f, const Stmt& s);
   std::string graphics_statement(Function& f, const Stmt& s);  // graphics_emitter.cpp
+  // The runtime's own statements, and whether a name is one of its own
+  // functions that the program does not use for a name of its own
+  // (runtime_statement_emitter.cpp).
+  std::string runtime_statement(Function& f, const Stmt& s);
+  bool names_runtime_function(Function& f, const Expr& e);
   void emit_print_using(Function& f, const Stmt& s);
   void emit_input(Function& f, const Stmt& s);
   void emit_dim(Function& f, const Stmt& s);
@@ -142,6 +153,7 @@ class Emitter {
   std::string long_value(Function& f, const Expr& e);
   std::string string_value(Function& f, const Expr& e);
   Value as_integer_operand(const Value& v, SourcePos pos);
+  Value extended_arithmetic(const Value& l, const char* symbol, const Value& r, BasicType type);
   std::optional<ConstantValue> fold(Function& f, const Expr& e);
   void error(SourcePos pos, const std::string& message);
 

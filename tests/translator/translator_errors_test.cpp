@@ -145,6 +145,13 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"INPUT #1, 5", "1:11: Expected: variable\n"},
       {"X = ENVIRON$(1, 2)", "1:5: Argument-count mismatch\n"},
       {"X$ = HEX$(\"a\")", "1:11: Type mismatch\n"},
+      // The runtime's own statements and functions.
+      {"TITLE 1", "1:7: Type mismatch\n"},
+      {"FONT", "1:1: Argument-count mismatch\n"},
+      {"WINDOWMOVE 1", "1:1: Argument-count mismatch\n"},
+      {"MOUSEHIDE 1", "1:1: Argument-count mismatch\n"},
+      {"X& = NEWIMAGE(1)", "1:6: Argument-count mismatch\n"},
+      {"X& = LOADFONT(1, 2)", "1:15: Type mismatch\n"},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(error_lines(c.program), c.errors) << c.program;
 }
