@@ -6,20 +6,20 @@
 # file lists; every run must end with status 0.
 #
 # An example written in C++ whose folder also builds its BASIC source as
-# <example>_bas runs that program too with the same key script, and the two
-# screens' text must be the same (empty rows at the bottom aside); a
-# "# varies REGEX" line of the key script names text that may differ between
-# runs (a count of timer ticks) and is masked in both before they are
-# compared. A "# seed N" line makes every RANDOMIZE of the run take N
-# (BASICRT_RANDOMIZE_SEED). Files under the folder's `expected/` must be
-# written by the run exactly so into the program's folder (they are deleted
-# before it starts).
+# <example>_bas runs that program too with the same key script and run file,
+# and the two headless screens' text must be the same (empty rows at the
+# bottom aside); a "# varies REGEX" line of the key script names text that
+# may differ between runs (a count of timer ticks) and is masked in both
+# before they are compared. A "# seed N" line makes every RANDOMIZE of the
+# run take N (BASICRT_RANDOMIZE_SEED). Files under the folder's `expected/`
+# must be written by the run exactly so into the program's folder (they are
+# deleted before it starts).
 #
 #   scripts/examples.sh PREFIX BUILD_DIR [PICTURE_DIR]
 #
 # PREFIX is where `cmake --install` put the runtime. With PICTURE_DIR, the
-# window of each example is saved there as <example>.png where its run file
-# says `picture`.
+# window of each example (of its translated program where it has one) is
+# saved there as <example>.png where its run file says `picture`.
 #
 # A run file holds one step a line: `title T` (the window's title, first),
 # `type TEXT`, `key KEYNAME` (xdotool's names), `wait SECONDS`, `picture`
@@ -94,6 +94,14 @@ x_session_start
 for dir in "$root"/examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/run" ] || continue
-  run_in_window "$build/$name/$name" "$dir/run" "${pictures:+$pictures/$name}" "$build/$name"
-  echo "-- example $name ran and ended with status 0"
+  if [ -x "$build/$name/${name}_bas" ]; then
+    # Both run; the pictures are the translated program's.
+    run_in_window "$build/$name/$name" "$dir/run" "" "$build/$name"
+    echo "-- example $name ran and ended with status 0"
+    run_in_window "$build/$name/${name}_bas" "$dir/run" "${pictures:+$pictures/$name}" "$build/$name"
+    echo "-- example ${name}_bas ran and ended with status 0"
+  else
+    run_in_window "$build/$name/$name" "$dir/run" "${pictures:+$pictures/$name}" "$build/$name"
+    echo "-- example $name ran and ended with status 0"
+  fi
 done

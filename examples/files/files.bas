@@ -4,7 +4,7 @@ TYPE Score
   Player AS INTEGER
   Points AS LONG
 END TYPE
-DIM R AS Score
+DIM R AS Score: TITLE "Files"
 
 OPEN "scores.dat" FOR RANDOM AS #1 LEN = 6
 FOR I% = 1 TO 5: R.Player = I%: R.Points = I% * I% * 125: PUT #1, I%, R: NEXT

@@ -1,12 +1,12 @@
 ' Graphics: a box crossed by its diagonal, a filled box, a painted circle,
-' an ellipse and a cross drawn with DRAW, on the 640 x 480 screen of 16
+' an ellipse and a cross drawn with DRAW, on a 640 x 400 screen of 32-bit
 ' colours.
-SCREEN 12
-LINE (20, 20)-(300, 180), 14, B
-LINE (20, 20)-(300, 180), 12
-LINE (40, 200)-(300, 380), 2, BF
-CIRCLE (470, 110), 80, 11
-PAINT (470, 110), 1, 11
-CIRCLE (470, 290), 90, 15, , , .5
-DRAW "BM400,290 C6 R140 BM470,245 D90"
+S& = NEWIMAGE(640, 400, 32): SCREEN S&: TITLE "Graphics"
+LINE (20, 20)-(300, 180), RGB(255, 255, 0), B
+LINE (20, 20)-(300, 180), RGB(255, 80, 80)
+LINE (40, 200)-(300, 380), RGB(40, 160, 40), BF
+CIRCLE (470, 110), 80, RGB(0, 200, 255)
+PAINT (470, 110), RGB(0, 80, 160), RGB(0, 200, 255)
+CIRCLE (470, 290), 90, RGB(255, 255, 255), , , .5
+DRAW "BM400,290 C4294934528 R140 BM470,245 D90"
 END
