@@ -7,13 +7,14 @@
 #
 # An example written in C++ whose folder also builds its BASIC source as
 # <example>_bas runs that program too with the same key script and run file,
-# and the two headless screens' text must be the same (empty rows at the
-# bottom aside); a "# varies REGEX" line of the key script names text that
-# may differ between runs (a count of timer ticks) and is masked in both
-# before they are compared. A "# seed N" line makes every RANDOMIZE of the
-# run take N (BASICRT_RANDOMIZE_SEED). Files under the folder's `expected/`
-# must be written by the run exactly so into the program's folder (they are
-# deleted before it starts).
+# and the two headless screens' text must be the same; a "# varies REGEX"
+# line of the key script names text that may differ between runs (a count
+# of timer ticks) and is masked in both before they are compared, and with
+# a "# same picture" line their final pictures must be the same file byte
+# for byte. A "# seed N" line makes every RANDOMIZE of the run take N
+# (BASICRT_RANDOMIZE_SEED). Files under the folder's `expected/` must be
+# written by the run exactly so into the program's folder (they are deleted
+# before it starts).
 #
 #   scripts/examples.sh PREFIX BUILD_DIR [PICTURE_DIR]
 #
@@ -78,11 +79,12 @@ for dir in "$root"/examples/*/; do
     run_headless "$dir" "$build/$name/${name}_bas" "$out/translated"
     masks=(-e 's/^//')
     while IFS= read -r pattern; do masks+=(-e "s/$pattern/~/g"); done < <(sed -n 's/^# varies //p' "$dir/keys")
-    # Empty rows at the bottom are left out: the closest classic screen may
-    # have more rows than the one the C++ makes.
-    normalise() { sed -E "${masks[@]}" "$1" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
-    if ! diff -u <(normalise "$out/screen.txt") <(normalise "$out/translated.txt") >&2; then
+    if ! diff -u <(sed -E "${masks[@]}" "$out/screen.txt") <(sed -E "${masks[@]}" "$out/translated.txt") >&2; then
       echo "example ${name}_bas (from $name.bas) ends on another screen than $name" >&2
+      exit 1
+    fi
+    if grep -qx '# same picture' "$dir/keys" && ! cmp -s "$out/screen.png" "$out/translated.png"; then
+      echo "example ${name}_bas (from $name.bas) ends on another picture than $name" >&2
       exit 1
     fi
     echo "-- example ${name}_bas ended on the same screen as $name"
