@@ -15,7 +15,7 @@
 
 #include "platform/module_path.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 extern char** environ;
 

@@ -24,7 +24,7 @@
 #include "runtime/screen/display_frame.h"
 #include "runtime/screen/screen_mode.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "runtime/files/record_io.h"
 #include "runtime/files/sequential_io.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr int64_t LINES = 1'000'000;

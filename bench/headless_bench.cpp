@@ -22,7 +22,7 @@
 
 #include "bench/bench_support.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 double now_ms() { return monotonic_seconds() * 1e3; }

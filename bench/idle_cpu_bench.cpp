@@ -10,7 +10,7 @@
 #include "runtime/core/statement_check.h"
 #include "runtime/machine/runtime_main.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 double seconds = 10;

@@ -25,7 +25,7 @@
 #include "runtime/screen/image_loading.h"
 #include "runtime/screen/screen_mode.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

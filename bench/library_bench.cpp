@@ -23,7 +23,7 @@
 #include "runtime/text/checked_arithmetic.h"
 #include "runtime/text/number_forms.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

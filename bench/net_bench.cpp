@@ -21,7 +21,7 @@
 
 #include "bench/bench_support.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr int MESSAGES = 20000;

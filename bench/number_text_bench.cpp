@@ -15,7 +15,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/text/number_text.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

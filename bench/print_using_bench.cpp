@@ -13,7 +13,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/text/print_using.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

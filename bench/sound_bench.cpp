@@ -29,7 +29,7 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 // One minute at T120 in quarter notes: 120 notes, some as chords.

@@ -26,7 +26,7 @@
 
 #include "bench/bench_support.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "drill/print_statements.h"
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 // The drill's own variables besides the exercise's.

@@ -10,7 +10,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 OpticsVariables* optics = nullptr;
 

@@ -2,6 +2,6 @@
 #include "drill/drill_program.h"
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 int main(int argc, char** argv) { return runtime_main(argc, argv, drill_program); }

@@ -2,7 +2,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 void print_literal(const char* text, int32_t length) {
   BasicString* work = string_new(0, false);

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/files/com_options.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComOptions o{};

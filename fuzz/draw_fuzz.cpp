@@ -14,7 +14,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

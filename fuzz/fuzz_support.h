@@ -11,7 +11,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 // A broken invariant ends the run, so that libFuzzer keeps the input.
 inline void check(bool ok) {

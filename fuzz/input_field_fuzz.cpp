@@ -13,7 +13,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/files/field_reader.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 // The pending error, cleared: only overflow (6), the end (62) or none.

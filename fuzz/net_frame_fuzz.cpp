@@ -16,7 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/net/message_reader.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr size_t BOUND = 4096;

@@ -12,7 +12,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/text/number_text.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

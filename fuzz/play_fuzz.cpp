@@ -19,7 +19,7 @@
 #include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 void prepare() {

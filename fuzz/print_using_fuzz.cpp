@@ -23,7 +23,7 @@
 #include "runtime/text/print_using.h"
 #include "runtime/text/print_using_engine.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

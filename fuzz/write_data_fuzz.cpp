@@ -17,7 +17,7 @@
 #include "runtime/text/number_forms.h"
 #include "runtime/text/number_text.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

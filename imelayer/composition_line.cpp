@@ -6,7 +6,7 @@
 
 #include "imelayer/input_method.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -66,4 +66,4 @@ int draw_composition_line(SDL_Surface* surface, TTF_Font* font, int x) {
   return x;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,11 +5,11 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Draws the current event's editing string on surface at y = 0 from x;
 // returns the x position after the last piece (x when there is nothing to
 // draw). Positions beyond the string are taken as its end.
 int draw_composition_line(SDL_Surface* surface, TTF_Font* font, int x);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

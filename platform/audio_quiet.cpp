@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // The sound-card library's error handler: a printf-like function.
@@ -22,4 +22,4 @@ void platform_quiet_audio_libraries() {
   if (set_handler != nullptr) set_handler(ignore_library_error);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 bool ended = false;
@@ -33,4 +33,4 @@ int32_t platform_console_read(uint32_t wait_ms) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int32_t CONSOLE_NO_CHARACTER = -1;  // none arrived in time
 constexpr int32_t CONSOLE_END_OF_INPUT = -2;  // end of file or a read error
@@ -14,4 +14,4 @@ constexpr int32_t CONSOLE_END_OF_INPUT = -2;  // end of file or a read error
 // file, Ctrl+D on a terminal): it is not read again after that.
 int32_t platform_console_read(uint32_t wait_ms);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -12,7 +12,7 @@
 
 #include "platform/message_box.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 struct Button {
@@ -171,4 +171,4 @@ int dialog_window_run(const char* text, const char* caption, int style) {
   return answer;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

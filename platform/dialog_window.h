@@ -3,10 +3,10 @@
 // (Y, N, Esc, Enter or Space on the focused button, Tab and arrows to move).
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Runs the dialog on a fresh X connection; returns the answer code of
 // message_box.h, or -1 when no display can be opened.
 int dialog_window_run(const char* text, const char* caption, int style);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 void (*loss_handler)() = nullptr;
@@ -22,4 +22,4 @@ void platform_on_display_loss(void (*handler)()) {
   XSetIOErrorHandler(display_lost);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

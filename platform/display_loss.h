@@ -6,8 +6,8 @@
 // process that loses its own connection just ends with status 1.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void platform_on_display_loss(void (*handler)());
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <climits>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 bool size_signal_ignored = false;
@@ -193,4 +193,4 @@ int platform_file_unlock(int handle, uint64_t offset, uint64_t length) {
   return lock_command(handle, F_UNLCK, offset, length);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

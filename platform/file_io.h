@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The identity of an open file (device and inode), to find other opens of it.
 struct PlatformFileId {
@@ -43,4 +43,4 @@ int platform_path_identity(const char* path, PlatformFileId* id);
 int platform_file_lock(int handle, uint64_t offset, uint64_t length, bool exclusive);
 int platform_file_unlock(int handle, uint64_t offset, uint64_t length);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // Iterative '*' / '?' match with the usual one-star back-tracking.
@@ -99,4 +99,4 @@ int platform_path_kind(const std::string& path) {
   return S_ISDIR(info.st_mode) ? 2 : 1;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct DirectoryEntry {
   std::string name;
@@ -35,4 +35,4 @@ int platform_remove_directory(const std::string& path);
 // 0 missing, 1 a file (anything but a directory), 2 a directory.
 int platform_path_kind(const std::string& path);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -118,4 +118,4 @@ int platform_media_key(int keycode) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

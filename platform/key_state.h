@@ -3,7 +3,7 @@
 // X connection is used). Without an X server every state reads as off.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct PlatformKeyState {
   bool available;  // the states come from an X server
@@ -23,4 +23,4 @@ PlatformKeyState platform_lock_state();
 // any other key.
 int platform_media_key(int keycode);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::FILE* platform_open_media_file(const std::string& path, int64_t* size) {
   // Without O_NONBLOCK, opening a named pipe waits for a writer.
@@ -35,4 +35,4 @@ bool platform_read_media_bytes(std::FILE* file, int64_t size, int64_t offset, vo
   return std::fread(out, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

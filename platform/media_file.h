@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Opens path for reading when it is a regular file; anything else (a named
 // pipe, a device, a folder) is refused without waiting for a writer. The
@@ -16,4 +16,4 @@ std::FILE* platform_open_media_file(const std::string& path, int64_t* size);
 // byte lies inside the file and was read.
 bool platform_read_media_bytes(std::FILE* file, int64_t size, int64_t offset, void* out, int64_t count);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

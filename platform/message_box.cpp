@@ -16,7 +16,7 @@
 #include "platform/dialog_window.h"
 #include "platform/sleep.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 std::atomic<int> scripted_index{0};
@@ -143,4 +143,4 @@ int platform_message_box(const char* text, const char* caption, int style, bool 
 
 void platform_message_box_without_window() { no_dialog_window = true; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

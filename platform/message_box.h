@@ -3,7 +3,7 @@
 // a dialog window on the X display, the terminal, or a fixed safe answer.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 enum MessageBoxStyle { MB_OK_STYLE = 0, MB_YESNO_STYLE = 4 };
 // ANSWER_NOBODY: nobody could answer (no script, no display, no terminal);
@@ -18,4 +18,4 @@ int platform_message_box(const char* text, const char* caption, int style, bool 
 // the terminal or the safe answer serves instead of the dialog window.
 void platform_message_box_without_window();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::string platform_module_path() {
   std::vector<char> buffer(65536);
@@ -25,4 +25,4 @@ std::string platform_native_path(const char* path, size_t length) {
   return out;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

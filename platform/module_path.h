@@ -2,10 +2,10 @@
 #pragma once
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::string platform_module_path();
 // Turns a program path (backslashes, drive letters) into a path of this system.
 std::string platform_native_path(const char* path, size_t length);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int platform_create_file_exclusive(const std::string& path, const void* bytes, size_t size) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -107,4 +107,4 @@ int platform_write_file(const std::string& path, const void* bytes, size_t size)
   return saved;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Creates path as a new file (never over an existing name, never through a
 // symbolic link) with the bytes given, written whole. 0 on success, else the
@@ -32,4 +32,4 @@ bool platform_is_executable_file(const std::string& path);
 // A regular file.
 bool platform_is_regular_file(const std::string& path);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

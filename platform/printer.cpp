@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 std::atomic<uint32_t> pages_printed{0};
@@ -74,4 +74,4 @@ bool platform_print_page(const uint32_t* pixels, int32_t width, int32_t height) 
   return true;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Prints one page of 0xRRGGBB pixels, row by row from the top. False when
 // the file could not be written (the page is then lost).
 bool platform_print_page(const uint32_t* pixels, int32_t width, int32_t height);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 void* reap_child(void* argument) {
@@ -128,4 +128,4 @@ void platform_reap_later(int32_t pid) {
 
 bool platform_has_terminal() { return isatty(0) == 1; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Whether the system shell (/bin/sh) can be run.
 bool platform_shell_available();
@@ -35,4 +35,4 @@ void platform_reap_later(int32_t pid);
 // Whether the process was started from a terminal (its standard input is one).
 bool platform_has_terminal();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 struct SpeedCode {
@@ -160,4 +160,4 @@ int platform_serial_close(int handle) {
   return close(handle) == 0 ? 0 : -errno;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

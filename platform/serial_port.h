@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Parity codes: 0 none, 1 odd, 2 even, 3 mark, 4 space.
 struct SerialSettings {
@@ -36,4 +36,4 @@ int64_t platform_serial_write(int handle, const void* data, size_t count, int32_
 int64_t platform_serial_waiting(int handle);
 int platform_serial_close(int handle);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void platform_sleep_ms(uint32_t ms) {
   if (ms == 0) {
@@ -22,6 +22,6 @@ void platform_sleep_ms(uint32_t ms) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal
 
-extern "C" void SDL_Delay(Uint32 ms) { basicrt::platform_sleep_ms(ms); }
+extern "C" void SDL_Delay(Uint32 ms) { basicrt::internal::platform_sleep_ms(ms); }

@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Sleeps ms milliseconds (interrupted sleeps resume); 0 yields.
 void platform_sleep_ms(uint32_t ms);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

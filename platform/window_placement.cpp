@@ -4,7 +4,7 @@
 #include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool platform_move_window(int32_t x, int32_t y) {
   return true;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct WindowRect {
   int32_t x, y, width, height;
@@ -20,4 +20,4 @@ bool platform_window_rects(WindowRect* outer, WindowRect* client);
 // Moves the window so that its outer top-left corner is at (x, y).
 bool platform_move_window(int32_t x, int32_t y);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

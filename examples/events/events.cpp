@@ -100,7 +100,7 @@ void events() {
   BASIC_STATEMENT(60, raise_error(53));
 line_70:
   BASIC_LINE_NUMBER(70);
-  BASIC_STATEMENT(70, limit_rate(100));
+  BASIC_STATEMENT(70, rate_limit(100));
   BASIC_STATEMENT(70, string_assign(v->key, inkey_string()));
   if (BASIC_CONDITION(70, string_not_equal(v->key, chr_string(27)))) goto line_70;
   BASIC_LINE_NUMBER(80);

@@ -8,7 +8,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_OUT_OF_MEMORY = 7;
@@ -252,4 +252,4 @@ void* array_subscript_fault(const BasicArray* a) {
   return fault_bytes;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

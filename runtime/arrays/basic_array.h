@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -89,4 +89,4 @@ inline T& array_at(const BasicArray* a, int64_t i, int64_t j) {
   return *static_cast<T*>(array_element(a, i, j));
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

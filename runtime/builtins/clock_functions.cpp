@@ -8,7 +8,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_PERMISSION_DENIED = 70;
@@ -60,4 +60,4 @@ BasicString* command_text() {
   return s;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

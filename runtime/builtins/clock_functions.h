@@ -1,7 +1,7 @@
 // DATE$, TIME$ and COMMAND$.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -19,4 +19,4 @@ void time_assign(BasicString* text);
 // this system are case-sensitive).
 BasicString* command_text();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -9,7 +9,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/return_stack.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
@@ -69,4 +69,4 @@ int64_t fre_string(BasicString*) {
   return free_string_heap();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

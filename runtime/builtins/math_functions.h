@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -23,4 +23,4 @@ int16_t sgn_float(long double x);
 int64_t fre_number(int64_t which);
 int64_t fre_string(BasicString* s);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

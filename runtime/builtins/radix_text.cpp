@@ -4,7 +4,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // The digits of `bits` in base 2^shift, most significant first, no leading zeros.
@@ -31,4 +31,4 @@ BasicString* oct_text_int16(int16_t x) { return radix_text(static_cast<uint16_t>
 BasicString* oct_text_int32(int32_t x) { return radix_text(static_cast<uint32_t>(x), 3); }
 BasicString* oct_text_int64(int64_t x) { return radix_text(static_cast<uint64_t>(x), 3); }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -16,4 +16,4 @@ BasicString* oct_text_int16(int16_t x);
 BasicString* oct_text_int32(int32_t x);
 BasicString* oct_text_int64(int64_t x);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

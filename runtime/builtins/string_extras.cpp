@@ -4,7 +4,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 BasicString* string_repeat_text(int64_t n, BasicString* s) {
   if (error_pending()) return string_new(0, true);
@@ -15,4 +15,4 @@ BasicString* string_repeat_text(int64_t n, BasicString* s) {
   return string_repeat(n, s->data[0]);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

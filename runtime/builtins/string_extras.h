@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -11,4 +11,4 @@ struct BasicString;
 // is string_repeat.)
 BasicString* string_repeat_text(int64_t n, BasicString* s);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -11,7 +11,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr uint32_t DESCRIPTOR_BLOCK_SIZE = 65536;
@@ -767,4 +767,4 @@ int32_t string_greater(BasicString* a, BasicString* b) { return truth(compare_by
 int32_t string_less_equal(BasicString* a, BasicString* b) { return truth(compare_bytes(a, b) <= 0); }
 int32_t string_greater_equal(BasicString* a, BasicString* b) { return truth(compare_bytes(a, b) >= 0); }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

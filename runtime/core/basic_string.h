@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString {
   uint8_t* data;                 // first character (never NUL-terminated)
@@ -89,4 +89,4 @@ int32_t string_greater_equal(BasicString* a, BasicString* b);
 // Releases s when it is a temporary (helpers for functions that consume arguments).
 void string_release_temporary(BasicString* s);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 struct ErrorMessage {
@@ -92,4 +92,4 @@ const char* error_message(uint32_t number) {
   return "Unprintable error";
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

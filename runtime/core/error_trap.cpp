@@ -5,7 +5,7 @@
 #include "runtime/core/events.h"
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 jmp_buf resume_targets;
 
@@ -84,4 +84,4 @@ void resume_line(int32_t target) {
   std::longjmp(resume_targets, target);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -33,7 +33,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/statement_check.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 using ErrorHandler = void (*)();
 
@@ -62,24 +62,24 @@ bool error_handler_present();
 extern jmp_buf resume_targets;
 void resume_targets_arm();
 
-#define BASIC_LINE_NUMBER(number) ::basicrt::basic_line_number(number)
+#define BASIC_LINE_NUMBER(number) ::basicrt::internal::basic_line_number(number)
 #define BASIC_RESUME_TARGETS       \
-  ::basicrt::resume_targets_arm(); \
-  switch (setjmp(::basicrt::resume_targets))
+  ::basicrt::internal::resume_targets_arm(); \
+  switch (setjmp(::basicrt::internal::resume_targets))
 #define BASIC_RESUME_NEXT(line)                        \
   do {                                                 \
-    BASIC_STATEMENT((line), ::basicrt::resume_next()); \
+    BASIC_STATEMENT((line), ::basicrt::internal::resume_next()); \
     return;                                            \
   } while (0)
 #define BASIC_RESUME(line)                              \
   do {                                                  \
-    BASIC_STATEMENT((line), ::basicrt::resume_retry()); \
+    BASIC_STATEMENT((line), ::basicrt::internal::resume_retry()); \
     return;                                             \
   } while (0)
 #define BASIC_RESUME_LINE(line, target)                      \
   do {                                                       \
-    BASIC_STATEMENT((line), ::basicrt::resume_line(target)); \
+    BASIC_STATEMENT((line), ::basicrt::internal::resume_line(target)); \
     return;                                                  \
   } while (0)
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -16,7 +16,7 @@
 #include "runtime/core/program_thread.h"
 #include "runtime/core/upper_services.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 ErrorState error_state;
 int32_t (*dialog_leave_full_screen_hook)() = nullptr;
@@ -209,4 +209,4 @@ void statement_event(int32_t line) {
   dispatch_events();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

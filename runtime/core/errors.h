@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ErrorState {
   std::atomic<uint32_t> error_number;
@@ -48,4 +48,4 @@ const char* error_message(uint32_t number);
 // Whether raise_error treats the number as critical (box, then the process ends).
 bool is_critical_error(int32_t number);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #include "runtime/core/return_stack.h"
 #include "runtime/core/thread_handshake.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -99,4 +99,4 @@ void on_timer_gosub(int32_t timer, double seconds, EventRoutine routine) {
   on_timer(timer, seconds, event_routine_number(routine), 0);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -27,7 +27,7 @@
 
 #include "runtime/core/timer_statements.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 using EventRoutine = void (*)();
 
@@ -55,4 +55,4 @@ void run_event_routine(uint32_t handler, int64_t argument);
 // run again and their return-stack frames go.
 void event_routines_abandon();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

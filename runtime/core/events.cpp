@@ -8,7 +8,7 @@
 #include "runtime/core/event_routines.h"
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 KeyEventRecord key_events[KEY_EVENT_COUNT];
 ButtonEventRecord* button_events = nullptr;
@@ -110,4 +110,4 @@ void dispatch_events() {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

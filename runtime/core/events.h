@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct KeyEventRecord {
   uint32_t handler;
@@ -51,4 +51,4 @@ void dispatch_events();
 // handler runs, so its end raises the event flag again when one does.
 bool events_waiting();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/thread_handshake.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::atomic<int32_t> event_pending{0};
 std::atomic<uint8_t> stop_requested{0};
@@ -107,4 +107,4 @@ int32_t timer_create() {
   return count - 1;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

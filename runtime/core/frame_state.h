@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <SDL/SDL.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -91,4 +91,4 @@ void scope_lock_free(ScopeLock* lock);
 // Adds a new ON TIMER entry (growth of the table goes through the timer handshake).
 int32_t timer_create();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

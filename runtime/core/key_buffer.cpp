@@ -8,7 +8,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/upper_services.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -98,4 +98,4 @@ void key_buffer_reset() {
   low_memory[KEY_BUFFER_TAIL + 1] = 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

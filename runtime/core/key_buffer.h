@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr uint32_t KEY_BUFFER_HEAD = 0x41A;
 constexpr uint32_t KEY_BUFFER_TAIL = 0x41C;
@@ -45,4 +45,4 @@ extern std::atomic<uint32_t> program_wait_word;
 void program_wait_begin();
 void program_wait_end();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

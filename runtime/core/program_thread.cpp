@@ -14,7 +14,7 @@
 #include "runtime/core/key_buffer.h"
 #include "runtime/core/upper_services.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 ProgramEntry program_entry = nullptr;
 std::atomic<uint8_t> files_hand_over{0};
@@ -97,4 +97,4 @@ void program_prologue() {
   chain_receive_service();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The translated program's entry: its prologue and statements.
 using ProgramEntry = void (*)();
@@ -38,4 +38,4 @@ extern std::atomic<uint8_t> files_hand_over;
 // under a live display.
 [[noreturn]] void end_process(int status);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 int32_t* allocate_initial() {
@@ -56,4 +56,4 @@ void return_stack_trim(uint32_t depth) {
   if (return_stack_depth > depth) return_stack_depth = depth;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -19,7 +19,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // What gosub_return gives when the frame it took was an event routine's.
 constexpr int32_t RETURN_TO_EVENT = -1;
@@ -47,9 +47,9 @@ void return_stack_trim(uint32_t depth);
 // GOSUB target from the source line `line`, coming back to return_point_<point>.
 #define BASIC_GOSUB(line, point, target)                   \
   do {                                                     \
-    BASIC_STATEMENT((line), ::basicrt::gosub_push(point)); \
+    BASIC_STATEMENT((line), ::basicrt::internal::gosub_push(point)); \
     goto target;                                           \
   } while (0);                                             \
   [[maybe_unused]] return_point_##point:
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

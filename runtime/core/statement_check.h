@@ -12,7 +12,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 inline bool event_is_pending() { return event_pending.load(std::memory_order_relaxed) != 0; }
 inline bool retry_is_set() { return retry_statement.load(std::memory_order_relaxed) != 0; }
@@ -55,10 +55,10 @@ inline void basic_nothing_once(int32_t line) {
   }
 }
 
-#define BASIC_STATEMENT(line, ...) ::basicrt::basic_statement((line), statement_mark, [&] { __VA_ARGS__; })
+#define BASIC_STATEMENT(line, ...) ::basicrt::internal::basic_statement((line), statement_mark, [&] { __VA_ARGS__; })
 #define BASIC_CONDITION(line, ...) \
-  ::basicrt::basic_condition((line), statement_mark, [&]() -> int64_t { return (__VA_ARGS__); })
-#define BASIC_NOTHING_REPEAT(line) ::basicrt::basic_nothing_repeat(line)
-#define BASIC_NOTHING_ONCE(line) ::basicrt::basic_nothing_once(line)
+  ::basicrt::internal::basic_condition((line), statement_mark, [&]() -> int64_t { return (__VA_ARGS__); })
+#define BASIC_NOTHING_REPEAT(line) ::basicrt::internal::basic_nothing_repeat(line)
+#define BASIC_NOTHING_ONCE(line) ::basicrt::internal::basic_nothing_once(line)
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint8_t* static_block = nullptr;
 uint8_t* static_next = nullptr;
@@ -60,4 +60,4 @@ void release_static(uint8_t* mark) {
   static_next = (mark >= static_block && mark <= static_end) ? mark : static_block;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

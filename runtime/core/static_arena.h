@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 extern uint8_t* static_block;
 extern uint8_t* static_next;
@@ -14,4 +14,4 @@ void static_arena_init();
 void* alloc_static(size_t n);
 void release_static(uint8_t* mark);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/program_thread.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void serve_handshake(std::atomic<int32_t>& flag) {
   int32_t expected = 1;
@@ -71,4 +71,4 @@ void timer_thread_wake() {
   timer_idle_condition.notify_one();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

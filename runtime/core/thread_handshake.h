@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // No caller yet: the controller layer will hold the main loop while it changes the device table.
 void suspend_main_loop();
@@ -24,4 +24,4 @@ void timer_thread_idle(uint32_t ms);
 // idle sleep at once.
 void timer_thread_wake();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

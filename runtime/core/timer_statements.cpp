@@ -8,7 +8,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/thread_handshake.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr double LONGEST_INTERVAL = 86400;
@@ -54,4 +54,4 @@ void timer_switch(int32_t timer, int32_t state) {
   resume_timer_thread();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

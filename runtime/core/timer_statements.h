@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int32_t TIMER_STATE_OFF = 0;
 constexpr int32_t TIMER_STATE_ON = 1;
@@ -19,4 +19,4 @@ void on_timer(int32_t timer, double interval, uint32_t handler, int64_t argument
 // first interval at once: the first event comes one interval later.
 void timer_switch(int32_t timer, int32_t state);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -1,7 +1,7 @@
 // The services of the layers above, doing nothing until they are connected.
 #include "runtime/core/upper_services.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 bool nothing_written() { return true; }
@@ -15,4 +15,4 @@ void (*close_files_at_end_service)(bool dialog) = nothing_closed;
 void (*close_files_at_abort_service)() = nothing;
 void (*chain_receive_service)() = nothing;
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

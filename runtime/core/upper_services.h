@@ -5,7 +5,7 @@
 // the machine connects it at the start of the run (runtime_main).
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Writes out every file's waiting text (before the program thread waits);
 // false when a write failed (kept for error 75 at the next statement check).
@@ -21,4 +21,4 @@ extern void (*close_files_at_abort_service)();
 // In the prologue: a chained program restores the state CHAIN left for it.
 extern void (*chain_receive_service)();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -11,7 +11,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/checked_arithmetic.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_SYNTAX = 2;
@@ -270,4 +270,4 @@ int32_t data_number(const char* text, int32_t length, long double* value) {
   return error;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

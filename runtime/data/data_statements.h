@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -50,4 +50,4 @@ void data_read_string(BasicString* variable);
 // the value, or the error a READ would raise (2 or 6), without raising it.
 int32_t data_number(const char* text, int32_t length, long double* value);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -11,7 +11,7 @@
 #include "runtime/devices/key_table.h"
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::atomic<int32_t> held_keys[HELD_KEYS_MAX];
 int32_t held_keysyms[HELD_KEYS_MAX];
@@ -470,4 +470,4 @@ void key_state_reset() {
   update_keyboard_flags();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -96,4 +96,4 @@ void update_keyboard_flags();
 // Forgets every held, trapped and queued key and empties the buffer; for tests.
 void key_state_reset();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

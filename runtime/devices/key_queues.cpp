@@ -1,6 +1,6 @@
 #include "runtime/devices/key_queues.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 WideKey wide_key_queue[WIDE_QUEUE_SIZE];
 std::atomic<uint32_t> wide_write{0};
@@ -71,4 +71,4 @@ void key_queues_reset() {
   last_scan_queued = -1;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct WideKey {
   int32_t code;    // press: the code; release: its negation
@@ -35,4 +35,4 @@ int32_t scan_queue_take();
 // Empties both queues; for start-up and tests.
 void key_queues_reset();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -111,4 +111,4 @@ const KeyTableRow& key_table_row(int32_t row) {
   return table.rows[row];
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Rows 0-255: character codes; 256-511: extended codes (256 + high byte);
 // 512-527: keypad 0-9, '.', '/', '*', '-', '+', Enter.
@@ -27,4 +27,4 @@ struct KeyTableRow {
 // The row of the table; rows out of range read as empty.
 const KeyTableRow& key_table_row(int32_t row);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

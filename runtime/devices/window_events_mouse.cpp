@@ -4,7 +4,7 @@
 
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 MouseEntry mouse_queue[MOUSE_QUEUE_SIZE];
 std::atomic<uint32_t> mouse_write{0};
@@ -86,4 +86,4 @@ void mouse_serve_requests() {
   if (request != 0) set_pointer(request == 2);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct MouseEntry {
   int16_t x, y;    // position in the window
@@ -40,4 +40,4 @@ void mouse_serve_requests();
 // window lets them go (so that other windows, dialogs among them, get them).
 void mouse_update_grab(bool full_screen);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ByteSpan {
   void* data;
   int32_t length;  // a negative length counts as 0
 };
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

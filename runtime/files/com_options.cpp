@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr uint32_t NUMBER_LIMIT = 65536;  // later items' numbers stay below this
@@ -147,4 +147,4 @@ ComNameKind parse_com_name(const uint8_t* name, size_t length, ComOptions* optio
   return COM_PORT;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

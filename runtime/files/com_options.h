@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ComOptions {
   uint8_t port;        // 1 to 255
@@ -30,4 +30,4 @@ enum ComNameKind { COM_NOT_A_PORT, COM_PORT, COM_MALFORMED };
 // Reads a name of `length` bytes. For COM_PORT the options are filled in.
 ComNameKind parse_com_name(const uint8_t* name, size_t length, ComOptions* options);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

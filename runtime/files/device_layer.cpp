@@ -17,7 +17,7 @@
 #include "runtime/files/stream_table.h"
 #include "runtime/files/write_out.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 int64_t bytes_read_last = 0;
@@ -499,4 +499,4 @@ void device_put_back(int32_t stream) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int32_t DEVICE_NOT_OPEN = -2;
 constexpr int32_t DEVICE_BAD_ACCESS = -3;      // wrong access, or a seek failed
@@ -55,4 +55,4 @@ void device_put_back(int32_t stream);
 // (runtime/files/stream_table.h) takes them.
 int64_t device_read_ahead(int32_t stream, const uint8_t** bytes);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

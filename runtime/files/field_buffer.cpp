@@ -9,7 +9,7 @@
 #include "runtime/files/file_statements.h"
 #include "runtime/files/stream_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
@@ -169,4 +169,4 @@ void field_refresh(int32_t number) {
   if (s.mode == MODE_RANDOM) refresh_stream(s);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

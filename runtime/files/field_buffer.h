@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -26,4 +26,4 @@ void field_unbind(BasicString* string);
 // Copies the record buffer into every string bound to the file.
 void field_refresh(int32_t number);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -12,7 +12,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/rounding.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_OVERFLOW = 6;
@@ -344,4 +344,4 @@ bool field_read_string(const FieldSource& source, BasicString* variable) {
   return !error_pending();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

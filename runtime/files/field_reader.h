@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -50,4 +50,4 @@ bool field_read_string(const FieldSource& source, BasicString* variable);
 // Consumes the second byte of a CR LF or LF CR pair after `first` (CR or LF).
 void field_finish_line_end(const FieldSource& source, int32_t first);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

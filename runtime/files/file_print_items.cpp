@@ -7,7 +7,7 @@
 #include "runtime/files/sequential_io.h"
 #include "runtime/files/stream_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // Spaces are written in pieces of this many, so that a huge TAB or SPC
@@ -59,4 +59,4 @@ void file_write_item(int32_t number, BasicString* form, bool last) {
   file_print(number, chr_string(','), false, false, false);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -18,4 +18,4 @@ void file_print_tab(int32_t number, int64_t n);
 void file_print_spc(int32_t number, int64_t n);
 void file_write_item(int32_t number, BasicString* form, bool last);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -11,7 +11,7 @@
 #include "runtime/files/stream_table.h"
 #include "runtime/files/write_out.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 const NetStreamCalls* net_stream_calls = nullptr;
 
@@ -357,4 +357,4 @@ void file_read_bytes(int32_t number, int64_t offset, uint8_t* buffer, int64_t co
 
 int64_t file_bytes_read() { return bytes_read_last; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -50,4 +50,4 @@ int32_t open_stream_of(int32_t number);
 // Raises the error of a failed transfer: -2 258, -3 54, -4 5, -7 70, other 75.
 void raise_transfer_error(int32_t code);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -16,7 +16,7 @@
 #include "runtime/screen/text_output.h"
 #include "runtime/text/number_text.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
@@ -207,4 +207,4 @@ int32_t directory_exists(BasicString* path) {
   return !native.empty() && platform_path_kind(native) == 2 ? -1 : 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -25,4 +25,4 @@ int32_t directory_exists(BasicString* path);
 // FILES's 18-character entry for a name.
 std::string files_entry(const std::string& name, bool is_directory);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -12,7 +12,7 @@
 
 #include "runtime/files/byte_span.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -38,4 +38,4 @@ struct NetStreamCalls {
 
 extern const NetStreamCalls* net_stream_calls;
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

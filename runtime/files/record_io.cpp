@@ -12,7 +12,7 @@
 #include "runtime/files/net_streams.h"
 #include "runtime/files/stream_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
@@ -266,4 +266,4 @@ void file_put_record(int32_t number, int64_t record_number, bool record_given) {
   if (result != 0) raise_transfer_error(result);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 
 #include "runtime/files/byte_span.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -19,4 +19,4 @@ void file_put_string(int32_t number, int64_t position, BasicString* text, bool p
 void file_get_record(int32_t number, int64_t record, bool record_given);
 void file_put_record(int32_t number, int64_t record, bool record_given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

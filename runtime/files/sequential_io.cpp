@@ -12,7 +12,7 @@
 #include "runtime/files/net_streams.h"
 #include "runtime/files/stream_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
@@ -353,4 +353,4 @@ BasicString* file_input_chars(int32_t count, int32_t number) {
   return result;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

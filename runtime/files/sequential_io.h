@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -30,4 +30,4 @@ int32_t file_read_char(int32_t number);
 // INPUT$(count, #number): a temporary.
 BasicString* file_input_chars(int32_t count, int32_t number);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

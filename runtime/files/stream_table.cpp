@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::vector<StreamRecord> stream_table;
 std::vector<int> stream_handles;
@@ -44,4 +44,4 @@ void bind_file_number(int32_t number, int32_t stream) {
   file_numbers[static_cast<size_t>(number)] = stream;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -94,4 +94,4 @@ inline void stream_consume(StreamRecord& s, uint32_t n) {
   s.position += n;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

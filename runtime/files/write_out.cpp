@@ -13,7 +13,7 @@
 #include "runtime/files/file_statements.h"
 #include "runtime/files/stream_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -100,4 +100,4 @@ void close_files_at_end(bool dialog) {
   std::fflush(stderr);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

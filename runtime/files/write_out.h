@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr uint32_t WRITE_OUT_DELAY_MS = 200;
 
@@ -33,4 +33,4 @@ inline void write_out_before_wait() { write_out_files(); }
 // EXIT_WRITE_FAILED (unless it ends at once with a status of its own).
 void close_files_at_end(bool dialog);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ArrayDescriptor {
   void* data;
   int32_t size_bytes;
 };
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

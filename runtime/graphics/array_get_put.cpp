@@ -6,7 +6,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -216,4 +216,4 @@ void graphics_put(float x, float y, ArrayDescriptor array, int32_t action, uint3
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 
 #include "runtime/graphics/array_descriptor.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Flags of GET: bit 0 first point STEP, bit 1 second point STEP (from the
 // first), bit 2 the rectangle may reach beyond the image (read as fill).
@@ -32,4 +32,4 @@ void graphics_get(float x1, float y1, float x2, float y2, ArrayDescriptor array,
 // PUT (x, y), array into dest_image.
 void graphics_put(float x, float y, ArrayDescriptor array, int32_t action, uint32_t transparent, uint32_t flags);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

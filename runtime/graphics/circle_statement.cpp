@@ -8,7 +8,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -233,4 +233,4 @@ void circle_statement(double x, double y, double radius, uint32_t colour, double
   if (end_line) radius_line(o, end);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double PI = 3.141592653589793;
@@ -16,4 +16,4 @@ double mode_default_aspect(uint32_t mode);
 void circle_statement(double x, double y, double radius, uint32_t colour, double start, double end,
                       double aspect, uint32_t flags);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/text/variable_reference.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint8_t draw_text_char(const DrawText& t, uint32_t at) {
   if (t.in_segment) return data_segment[(t.segment_offset + at) & 0xFFFF];
@@ -67,4 +67,4 @@ DrawNumber draw_number(DrawText& t) {
   return r;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // A command text being read: the DRAW string itself, or a string named by an
 // X reference, whose text lies in the data segment (read with wrap-around at
@@ -29,4 +29,4 @@ struct DrawNumber {
 // number. Any other character ends the number and stays unread.
 DrawNumber draw_number(DrawText& t);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

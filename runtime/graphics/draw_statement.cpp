@@ -10,7 +10,7 @@
 #include "runtime/graphics/paint_statement.h"
 #include "runtime/images/coordinates.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -271,4 +271,4 @@ void draw_statement(BasicString* commands) {
   pen_to_logical(d, &im->cursor_x, &im->cursor_y);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

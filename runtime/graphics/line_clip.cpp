@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -78,4 +78,4 @@ LineClip clip_line(double x1, double y1, double x2, double y2, int32_t left, int
   return c;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

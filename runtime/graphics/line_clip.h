@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct LineClip {
   bool accepted;
@@ -21,4 +21,4 @@ struct LineClip {
 LineClip clip_line(double x1, double y1, double x2, double y2, int32_t left, int32_t top, int32_t right,
                    int32_t bottom);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

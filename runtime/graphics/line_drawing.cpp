@@ -7,7 +7,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -150,4 +150,4 @@ void line_styled(float x1, float y1, float x2, float y2, uint32_t colour, uint16
   });
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // A solid line between whole pixel coordinates of dest_image (no mapping),
 // of any size: ends far outside the image keep the line's direction.
@@ -13,4 +13,4 @@ void line_pixels(double x1, double y1, double x2, double y2, uint32_t colour);
 // most significant bit and keeps its phase across a clipped-off start.
 void line_styled(float x1, float y1, float x2, float y2, uint32_t colour, uint16_t style);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

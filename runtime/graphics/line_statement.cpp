@@ -5,7 +5,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/fill_rect.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void line_statement(float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                     uint16_t style, uint32_t flags) {
@@ -44,4 +44,4 @@ void line_statement(float x1, float y1, float x2, float y2, uint32_t colour, int
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -314,4 +314,4 @@ void map_triangle(float sx1, float sy1, float sx2, float sy2, float sx3, float s
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

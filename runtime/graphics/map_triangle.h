@@ -5,7 +5,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Flags: bit 0 seamless (half-open rows and spans), bit 1 source handle
 // given (else source_image), bit 2 destination handle given (else dest_image).
@@ -17,4 +17,4 @@ void map_triangle(float sx1, float sy1, float sx2, float sy2, float sx3, float s
                   int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t dx3, int32_t dy3,
                   ImageHandle destination, uint32_t flags);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

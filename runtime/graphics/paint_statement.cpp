@@ -8,7 +8,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -188,4 +188,4 @@ void paint_tile_statement(float, float, uint32_t) {
   raise_error(5);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

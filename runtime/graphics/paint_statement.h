@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Flags: bit 0 STEP, bit 1 paint colour given, bit 2 border colour given,
 // bit 3 background argument given (refused with error 5).
@@ -11,4 +11,4 @@ void paint_statement(float x, float y, uint32_t paint, uint32_t border, uint32_t
 // PAINT with a tile string instead of a paint colour: refused with error 5.
 void paint_tile_statement(float x, float y, uint32_t flags);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

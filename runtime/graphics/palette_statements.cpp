@@ -7,7 +7,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/images/palettes.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -99,4 +99,4 @@ void palette_using(ArrayDescriptor array, int32_t element_bits) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -86,4 +86,4 @@ double point_cursor(double n) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

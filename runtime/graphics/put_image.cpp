@@ -10,7 +10,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -396,4 +396,4 @@ void put_image(double dx1, double dy1, double dx2, double dy2, ImageHandle sourc
   copy_pixels(area);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

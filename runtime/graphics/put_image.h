@@ -6,7 +6,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Flags of put_image: which corners and handles were written.
 constexpr uint32_t PUT_DEST_FIRST = 1;
@@ -21,4 +21,4 @@ constexpr uint32_t PUT_SOURCE_SECOND = 256;
 void put_image(double dx1, double dy1, double dx2, double dy2, ImageHandle source, ImageHandle destination,
                double sx1, double sy1, double sx2, double sy2, uint32_t flags);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

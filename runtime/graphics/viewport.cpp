@@ -5,7 +5,7 @@
 #include "runtime/images/fill_rect.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -145,4 +145,4 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t flags) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
@@ -63,4 +63,4 @@ void poke_byte(int64_t offset, int64_t value) {
   byte_at(word).store(static_cast<uint8_t>(value), std::memory_order_release);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The segment of DEF SEG without an argument: the data segment.
 constexpr int64_t DEFAULT_SEGMENT = 0x50;
@@ -23,4 +23,4 @@ void def_seg(int64_t segment, bool segment_given);
 int32_t peek_byte(int64_t offset);
 void poke_byte(int64_t offset, int64_t value);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

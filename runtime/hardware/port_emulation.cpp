@@ -8,7 +8,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/key_buffer.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_ILLEGAL_CALL = 5;
@@ -61,4 +61,4 @@ void port_wait(int64_t port, int64_t and_mask, int64_t xor_mask, bool xor_given)
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int32_t port_in(int64_t port);
 void port_out(int64_t port, int64_t value);
@@ -16,4 +16,4 @@ void port_out(int64_t port, int64_t value);
 // and_mask is not 0. It gives up when the program must stop.
 void port_wait(int64_t port, int64_t and_mask, int64_t xor_mask, bool xor_given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

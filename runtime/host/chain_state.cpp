@@ -13,7 +13,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/screen_mode.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr uint32_t TAG_LEGACY_MODE = 256;
@@ -550,4 +550,4 @@ bool chain_state_restore(const uint8_t* data, size_t size, std::string* folder) 
   return true;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

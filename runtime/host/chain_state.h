@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int32_t CHAIN_STATE_VERSION = 512;
 // A state file larger than this is not read.
@@ -41,4 +41,4 @@ bool chain_state_restore(const uint8_t* data, size_t size, std::string* folder);
 // Puts the start-up screen back (80 x 25 text screen 0).
 void chain_reset_screen();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

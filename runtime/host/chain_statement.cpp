@@ -20,7 +20,7 @@
 #include "runtime/host/chain_state.h"
 #include "runtime/text/timer_seconds.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -221,4 +221,4 @@ void chain_receive() {
   if (!folder.empty() && !platform_change_directory(folder)) raise_error(ERR_PATH_NOT_FOUND);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -47,4 +47,4 @@ void chain_statement(BasicString* target);
 // folder, deletes the file and removes the tag from the command line.
 void chain_receive();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

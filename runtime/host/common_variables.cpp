@@ -1,6 +1,6 @@
 #include "runtime/host/common_variables.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 const CommonVariable* common_variables = nullptr;
 int32_t common_count = 0;
@@ -10,4 +10,4 @@ void common_declare(const CommonVariable* variables, int32_t count) {
   common_count = variables == nullptr || count < 0 ? 0 : count;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 enum CommonType : int32_t {
   COMMON_INTEGER = 1,    // int16_t
@@ -27,4 +27,4 @@ void common_declare(const CommonVariable* variables, int32_t count);
 extern const CommonVariable* common_variables;
 extern int32_t common_count;
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -12,7 +12,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int32_t environment_count = 1;
 
@@ -90,4 +90,4 @@ void environment_set(BasicString* assignment) {
   if (environment_count < INT32_MAX) ++environment_count;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

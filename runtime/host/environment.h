@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -31,4 +31,4 @@ BasicString* environment_entry(int32_t n);
 // runtime later frees is ever handed to the environment.
 void environment_set(BasicString* assignment);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -15,7 +15,7 @@
 #include "runtime/files/write_out.h"
 #include "runtime/screen/display_frame.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int32_t command_interpreter = -1;
 int64_t shell_exit_code = 0;
@@ -231,4 +231,4 @@ void shell_nowait_hidden(BasicString* command, uint32_t options) {
   run_nowait(line, true);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -37,4 +37,4 @@ void shell_nowait_hidden(BasicString* command, uint32_t options);
 // Whether the whole text is one of the command interpreter's built-in words.
 bool is_internal_command(const uint8_t* text, int32_t length);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

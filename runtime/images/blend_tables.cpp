@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint8_t* blend_table = nullptr;
 uint8_t* alpha_table = nullptr;
@@ -38,4 +38,4 @@ bool blend_tables_init() {
   return true;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // blend_table[a][s][d]: channel s drawn with alpha a over channel d (16 MB).
 extern uint8_t* blend_table;
@@ -17,4 +17,4 @@ inline uint8_t blend_entry(uint32_t a, uint32_t s, uint32_t d) {
 }
 inline uint8_t alpha_entry(uint32_t a, uint32_t b) { return alpha_table[(a << 8) | b]; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

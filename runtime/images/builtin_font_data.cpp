@@ -3,7 +3,7 @@
 // Do not edit: run the generator again.
 #include "runtime/images/builtin_font_data.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 const uint8_t font8_rows[2048] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 0
@@ -523,4 +523,4 @@ const uint8_t font16_rows[4096] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 255
 };
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

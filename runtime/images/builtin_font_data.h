@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 extern const uint8_t font8_rows[256 * 8];
 extern const uint8_t font16_rows[256 * 16];
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 #endif
 
@@ -60,4 +60,4 @@ inline unsigned closed_cells8(const uint8_t* visited, const uint8_t* cells, uint
 #endif
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

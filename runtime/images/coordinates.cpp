@@ -4,7 +4,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int32_t nearest_pixel(double value) {
   if (std::isnan(value)) return 0;
@@ -71,4 +71,4 @@ double pmap_value(double v, int32_t n) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Rounds to the nearest integer, halves to even, saturating at the 32-bit range.
 int32_t nearest_pixel(double value);
@@ -56,4 +56,4 @@ void set_window(float x1, float y1, float x2, float y2, uint32_t flags);
 // PMAP(v, n).
 double pmap_value(double v, int32_t n);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #include "platform/sleep.h"
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::atomic<int32_t> display_lock{0};
 std::atomic<int32_t> display_running{0};
@@ -37,4 +37,4 @@ void display_lock_grant() {
     platform_sleep_ms(0);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

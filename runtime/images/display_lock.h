@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 extern std::atomic<int32_t> display_lock;
 // Set once the main thread has begun its frame loop.
@@ -25,4 +25,4 @@ void display_lock_release(bool taken);
 // end of every frame.
 void display_lock_grant();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void fill_rect_pixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
   ImageRecord* im = dest_image;
@@ -63,4 +63,4 @@ void fill_box(float x1, float y1, float x2, float y2, uint32_t colour) {
   fill_rect_pixels(ax, ay, bx, by, colour);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

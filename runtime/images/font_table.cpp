@@ -19,7 +19,7 @@
 #include "runtime/images/truetype_lock.h"
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 FontRecord font_table[FONT_TABLE_SIZE];
 uint8_t font8_glyphs[256 * 64];
@@ -303,4 +303,4 @@ int32_t image_font(int32_t handle, bool handle_given) {
   return image_record(slot)->font;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

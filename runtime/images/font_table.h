@@ -6,7 +6,7 @@
 
 struct _TTF_Font;
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -54,4 +54,4 @@ int32_t font_width_of(int32_t font, bool font_given);
 int32_t font_height_of(int32_t font, bool font_given);
 int32_t image_font(int32_t handle, bool handle_given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

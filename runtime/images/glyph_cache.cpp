@@ -9,7 +9,7 @@
 #include "runtime/images/font_table.h"
 #include "runtime/images/truetype_lock.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -75,4 +75,4 @@ void glyph_cache_forget(int32_t font) {
     }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct TrueTypeGlyph {
   int32_t ok;       // 0 when the render failed
@@ -19,4 +19,4 @@ const TrueTypeGlyph* truetype_glyph(int32_t font, uint16_t ch, bool shaded);
 // Forgets every kept glyph of a font (its face was closed or replaced).
 void glyph_cache_forget(int32_t font);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -9,7 +9,7 @@
 #include "runtime/images/palettes.h"
 #include "runtime/images/text_shadow.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 ImageRecord* image_table[IMAGE_TABLE_BLOCKS];
 uint32_t image_capacity = 0;
@@ -550,4 +550,4 @@ void make_console_image() {
   console_index = slot;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // h >= 0 names screen page h; h < 0 names the image in slot -h.
 using ImageHandle = int32_t;
@@ -152,4 +152,4 @@ void free_user_images();
 // Makes the 80 x 25 console image (printing to it goes to standard output).
 void make_console_image();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -1,6 +1,6 @@
 #include "runtime/images/palettes.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint32_t vga_palette[256];
 uint32_t ega_palette[64];
@@ -54,4 +54,4 @@ void palettes_init() {
       mode10_colours[phase * 9 + k] = phase == 0 ? levels[k / 3] : levels[k % 3];
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

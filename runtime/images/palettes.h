@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 extern uint32_t vga_palette[256];
 extern uint32_t ega_palette[64];
@@ -12,4 +12,4 @@ extern uint32_t mode10_colours[18];
 // Fills the three tables; idempotent.
 void palettes_init();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

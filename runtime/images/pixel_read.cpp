@@ -1,6 +1,6 @@
 #include "runtime/images/pixel_write.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint32_t read_pixel(int32_t px, int32_t py) {
   const ImageRecord* im = source_image;
@@ -9,4 +9,4 @@ uint32_t read_pixel(int32_t px, int32_t py) {
   return reinterpret_cast<const uint32_t*>(im->pixels)[at];
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include "runtime/images/blend_tables.h"
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Blends colour (alpha 1-254) over *cell.
 inline void blend_pixel(uint32_t* cell, uint32_t colour) {
@@ -61,4 +61,4 @@ inline void plot_pixel_clipped(int32_t px, int32_t py, uint32_t colour) {
 // A pixel of source_image: masked byte or the whole 32-bit cell.
 uint32_t read_pixel(int32_t px, int32_t py);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint8_t text_shadow_enabled = 0;
 
@@ -168,4 +168,4 @@ std::string text_shadow_read(const ImageRecord* im) {
   return out;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

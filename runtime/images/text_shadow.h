@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ImageRecord;
 
@@ -32,4 +32,4 @@ void text_shadow_forget(const ImageRecord* image);
 // trimmed; an image without a shadow reads as empty rows.
 std::string text_shadow_read(const ImageRecord* image);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 
 #include "platform/sleep.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 std::atomic<int32_t> truetype_busy{0};
@@ -17,4 +17,4 @@ void truetype_lock_take() {
 
 void truetype_lock_release() { truetype_busy.store(0, std::memory_order_release); }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,9 +5,9 @@
 // same face at once. Held only for one library call or a few.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void truetype_lock_take();
 void truetype_lock_release();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 #include "runtime/core/key_buffer.h"
 #include "runtime/files/sequential_io.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr int32_t ERR_BAD_FILE_NUMBER = 52;
@@ -52,4 +52,4 @@ BasicString* input_chars(int32_t count, int32_t file_number, bool file_given) {
   return result;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -21,4 +21,4 @@ BasicString* inkey_string();
 // (runtime/files/sequential_io.h). A temporary.
 BasicString* input_chars(int32_t count, int32_t file_number, bool file_given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

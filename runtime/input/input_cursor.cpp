@@ -5,7 +5,7 @@
 #include "runtime/images/font_table.h"
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -93,4 +93,4 @@ void input_cursor_update(InputCursor* cursor, bool shown) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct InputCursor {
   bool drawn;
@@ -23,4 +23,4 @@ uint32_t input_cursor_wait_ms(uint32_t longest);
 // blinks with bit 9 of the millisecond tick count.
 void input_cursor_update(InputCursor* cursor, bool shown);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 
 #include "runtime/core/basic_string.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -294,4 +294,4 @@ void entry_clear(uint32_t type, void* target) {
   std::memset(target, 0, storage_bytes(type));
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

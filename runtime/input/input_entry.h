@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Type codes of INPUT's variables.
 constexpr uint32_t INPUT_WIDTH_MASK = 0x1FF;    // width in bits: 8-64 integers, 32, 64 or 256 floats
@@ -39,4 +39,4 @@ void entry_store(const uint8_t* text, int32_t length, uint32_t type, void* targe
 // Sets the variable to 0, an empty string, or spaces for a fixed-length string.
 void entry_clear(uint32_t type, void* target);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

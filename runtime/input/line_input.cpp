@@ -16,7 +16,7 @@
 #include "runtime/screen/text_output.h"
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void* input_targets[INPUT_VARIABLES_MAX + 1];
 uint32_t input_types[INPUT_VARIABLES_MAX + 1];
@@ -290,4 +290,4 @@ void input_statement(int32_t count, bool new_line) {
   select_source_slot(source_before);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

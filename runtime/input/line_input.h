@@ -7,7 +7,7 @@
 
 #include "runtime/input/input_entry.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int32_t INPUT_VARIABLES_MAX = 256;
 constexpr int32_t INPUT_LINE_MAX = 255;
@@ -24,4 +24,4 @@ extern uint32_t input_types[INPUT_VARIABLES_MAX + 1];
 // the input ends the line as Enter does.
 void input_statement(int32_t count, bool new_line);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/screen/text_output.h"
 #include "runtime/text/random_numbers.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void randomize_seed(double seed, int32_t mode) {
   if (error_pending()) return;
@@ -33,4 +33,4 @@ void randomize_prompt() {
   random_seed_word(seed);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // RANDOMIZE seed: mode 1 seeds, mode 3 restarts the sequence from the seed,
 // any other mode asks the user for the seed (randomize_prompt).
@@ -14,4 +14,4 @@ void randomize_seed(double seed, int32_t mode);
 // above the generator's low byte, which it keeps.
 void randomize_prompt();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/core/key_buffer.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -42,4 +42,4 @@ void rate_limit(double per_second) {
   next_pass += period;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

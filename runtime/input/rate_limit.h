@@ -5,8 +5,8 @@
 // hurrying to catch up. n that is not a positive number is error 5.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void rate_limit(double per_second);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

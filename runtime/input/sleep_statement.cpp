@@ -8,7 +8,7 @@
 #include "runtime/core/key_buffer.h"
 #include "runtime/devices/key_press.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -46,4 +46,4 @@ void sleep_statement(int32_t seconds, bool seconds_given) {
   program_wait_end();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void sleep_statement(int32_t seconds, bool seconds_given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,8 +2,8 @@
 
 #include "runtime/core/frame_state.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void console_program_select() { console_program = 1; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

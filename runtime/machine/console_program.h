@@ -5,7 +5,7 @@
 // the wait. Hide the window with set_window_hidden (display_window.h).
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Call in main before runtime_main:
 //   int main(int argc, char** argv) {
@@ -14,4 +14,4 @@ namespace basicrt {
 //   }
 void console_program_select();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

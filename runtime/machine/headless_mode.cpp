@@ -7,7 +7,7 @@
 
 #include "platform/message_box.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint8_t headless_mode = 0;
 
@@ -53,4 +53,4 @@ void video_driver_restore() {
   driver_changed = false;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Set once by runtime_main before the threads start; read-only afterwards.
 extern uint8_t headless_mode;
@@ -23,4 +23,4 @@ void video_driver_choose();
 // chained programs inherit the user's environment.
 void video_driver_restore();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

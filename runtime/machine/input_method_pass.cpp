@@ -10,7 +10,7 @@
 #include "runtime/images/truetype_lock.h"
 #include "runtime/screen/display_frame.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 const char* const composition_font_paths[4] = {
     "cyberbit.ttf",
@@ -99,4 +99,4 @@ void input_method_pass() {
   SDL_PushEvent(&expose);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

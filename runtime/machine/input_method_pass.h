@@ -4,7 +4,7 @@
 // keys). Main thread only.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Fonts tried, in order and once, for the first composition: a font in the
 // current folder, then fonts with wide coverage from Debian's packages.
@@ -17,4 +17,4 @@ bool input_method_startup(bool* surface_failed);
 // One event of the layer, if any.
 void input_method_pass();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -278,4 +278,4 @@ bool key_script_parse(const std::string& script, bool semicolons, std::vector<Ke
   return true;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 enum KeyScriptKind : uint8_t { SCRIPT_KEY, SCRIPT_WAIT_MS, SCRIPT_WAIT_TEXT, SCRIPT_SCREEN_TEXT, SCRIPT_PICTURE };
 
@@ -39,4 +39,4 @@ struct KeyScriptStep {
 bool key_script_parse(const std::string& script, bool semicolons, std::vector<KeyScriptStep>* steps,
                       std::string* error);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

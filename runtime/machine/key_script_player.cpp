@@ -19,7 +19,7 @@
 #include "runtime/screen/screen_picture.h"
 #include "runtime/screen/screen_text.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -202,4 +202,4 @@ void key_script_step() {
   if (key_buffer_count() == 0 && (program_waits_again() || now - last_key_ticks >= SETTLE_MS)) request_close();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

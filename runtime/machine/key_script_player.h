@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int EXIT_BAD_SCRIPT = 2;    // a script or file setting that cannot be used
 constexpr int EXIT_TIME_LIMIT = 124;  // the time limit ended the run
@@ -25,4 +25,4 @@ void key_script_start();
 // Main thread, every event step before the window's events.
 void key_script_step();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

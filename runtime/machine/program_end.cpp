@@ -19,7 +19,7 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -75,4 +75,4 @@ void program_end() {
   program_thread_finish();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,8 +2,8 @@
 // main thread's shutdown.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 [[noreturn]] void program_end();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #include "runtime/screen/screen_picture.h"
 #include "runtime/screen/screen_text.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 std::string text_path;
@@ -37,4 +37,4 @@ void run_captures_at_end() {
   if (!picture_path.empty() && !screen_picture_write(picture_path, &error)) failed("picture", picture_path, error);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 // the time limit), once the program has stopped.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Start-up: reads the settings (and keeps the text shadow when text is asked for).
 void run_captures_read();
@@ -12,4 +12,4 @@ void run_captures_read();
 // gives a message naming it and, when the run would end with 0, status 2.
 void run_captures_at_end();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

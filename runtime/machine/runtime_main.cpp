@@ -42,7 +42,7 @@
 #include "runtime/screen/screen_mode.h"
 #include "runtime/sound/play_queue.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -370,4 +370,4 @@ int runtime_main(int argc, char** argv, ProgramEntry program) {
   return 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

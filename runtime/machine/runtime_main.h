@@ -4,7 +4,7 @@
 
 #include "runtime/core/program_thread.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Prepares the BASIC machine, starts the program and timer threads on the
 // given program and runs the main loop. It does not return: the process
@@ -17,4 +17,4 @@ void timer_thread_run();
 void main_loop();
 [[noreturn]] void shutdown_and_exit();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

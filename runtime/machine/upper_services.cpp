@@ -7,7 +7,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/printer_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void connect_upper_services() {
   write_out_service = write_out_files;
@@ -18,4 +18,4 @@ void connect_upper_services() {
   image_free_notice = printer_page_forget;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,9 +2,9 @@
 // upward becomes the function of the layer that provides it.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The start of the run, before any other thread: connects every service.
 void connect_upper_services();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #include "runtime/machine/runtime_main.h"
 #include "runtime/screen/display_window.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::atomic<int32_t> ime_composing_state{0};
 
@@ -278,4 +278,4 @@ void window_event_step() {
   window_requests_serve();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

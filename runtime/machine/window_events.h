@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct PlatformKeyState;
 
@@ -25,4 +25,4 @@ void sync_lock_keys(const PlatformKeyState& state);
 void translate_key_down(int32_t symbol, uint32_t unicode);
 void translate_key_up(int32_t symbol);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

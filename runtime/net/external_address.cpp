@@ -13,7 +13,7 @@
 #include "runtime/net/tcp_table.h"
 #include "runtime/text/number_text.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto ANSWER_LIMIT = std::chrono::seconds(5);
@@ -122,4 +122,4 @@ std::string external_address_text() {
 
 BasicString* external_address() { return temporary_text(external_address_text()); }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -20,4 +20,4 @@ std::string external_address_text();
 // decimal digits, each at most 255.
 bool is_dotted_address(const std::string& text);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

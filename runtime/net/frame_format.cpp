@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr uint8_t MORE_BIT = 0x80;
@@ -83,4 +83,4 @@ void frame_copy_payload(const uint8_t* bytes, size_t end, uint8_t* out) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The most bytes one stream keeps received and unread. A message that cannot
 // fit in it (its frames announce more, or the buffer is full without a whole
@@ -38,4 +38,4 @@ size_t frame_payload_offset(const uint8_t* bytes);
 // Copies the payloads of the complete message in bytes[0, end) to out.
 void frame_copy_payload(const uint8_t* bytes, size_t end, uint8_t* out);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

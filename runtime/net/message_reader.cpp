@@ -1,7 +1,7 @@
 // The frame reader over a receive buffer.
 #include "runtime/net/message_reader.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 FrameScan take_message(ReceiveBuffer& b, size_t bound, std::string& joined, const uint8_t** payload, size_t* length) {
   size_t waiting = receive_waiting(b);
@@ -22,4 +22,4 @@ FrameScan take_message(ReceiveBuffer& b, size_t bound, std::string& joined, cons
   return FRAME_COMPLETE;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/net/frame_format.h"
 #include "runtime/net/receive_buffer.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Takes the message at the front of the buffer if it is whole (FRAME_COMPLETE)
 // and holds its bytes for a put-back. Its payload is then at *payload,
@@ -17,4 +17,4 @@ namespace basicrt {
 // takes nothing.
 FrameScan take_message(ReceiveBuffer& b, size_t bound, std::string& joined, const uint8_t** payload, size_t* length);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr size_t GROWTH_STEP = 1024;
@@ -49,4 +49,4 @@ void receive_clear(ReceiveBuffer& b) {
   b.start = b.fill = b.held = 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

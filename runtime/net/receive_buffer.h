@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ReceiveBuffer {
   std::vector<uint8_t> bytes;  // storage; its size is the capacity
@@ -31,4 +31,4 @@ inline void receive_release_held(ReceiveBuffer& b) { b.held = 0; }
 // Empties the buffer and frees its storage.
 void receive_clear(ReceiveBuffer& b);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

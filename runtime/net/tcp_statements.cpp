@@ -14,7 +14,7 @@
 #include "runtime/net/message_reader.h"
 #include "runtime/net/tcp_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // One frame on its way out (a short one, sent in one piece), and a message
@@ -216,4 +216,4 @@ const NetStreamCalls TCP_STATEMENTS = {
 
 void tcp_install_statements() { net_stream_calls = &TCP_STATEMENTS; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -23,7 +23,7 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/rounding.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::vector<uint8_t> tcp_kinds;
 std::vector<int32_t> tcp_free_slots;
@@ -333,4 +333,4 @@ void tcp_close_all() {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

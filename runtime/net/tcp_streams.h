@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -27,4 +27,4 @@ int32_t tcp_connected(int32_t handle);
 // "TCP/IP:" + port + ":" + dotted address, as a temporary (error 52 for a non-stream).
 BasicString* tcp_address(int32_t handle);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 
 #include "runtime/net/receive_buffer.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr uint8_t TCP_FREE = 0;
 constexpr uint8_t TCP_RESERVED = 255;
@@ -57,4 +57,4 @@ void tcp_close_all();
 // Sets the file statements' seam to the streams (runtime/net/tcp_statements.cpp).
 void tcp_install_statements();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

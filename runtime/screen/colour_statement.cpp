@@ -4,7 +4,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/images/palettes.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -77,4 +77,4 @@ void set_colour(uint32_t fg, uint32_t bg, uint32_t border, uint32_t given) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

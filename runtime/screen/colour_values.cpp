@@ -2,7 +2,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -105,4 +105,4 @@ uint32_t colour_blue(uint32_t colour, ImageHandle handle, bool handle_given) {
   return channel(colour, 0, handle, handle_given);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The index of the entry among 0 to count - 1 (other than skip, -1 for none)
 // nearest to (red, green, blue) by the sum of channel distances; the lowest
@@ -21,4 +21,4 @@ uint32_t colour_red(uint32_t colour, ImageHandle handle, bool handle_given);
 uint32_t colour_green(uint32_t colour, ImageHandle handle, bool handle_given);
 uint32_t colour_blue(uint32_t colour, ImageHandle handle, bool handle_given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

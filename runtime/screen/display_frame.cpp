@@ -21,7 +21,7 @@
 #include "runtime/screen/shared_copy.h"
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 SDL_Surface* window_surface = nullptr;
 int32_t window_width = 0;
@@ -570,4 +570,4 @@ void display_main_step() {
   window_requests_serve();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

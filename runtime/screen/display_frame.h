@@ -8,7 +8,7 @@
 
 struct SDL_Surface;
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ImageRecord;
 
@@ -64,4 +64,4 @@ void best_video_modes(int32_t content_width, int32_t content_height, int32_t* be
 // start and end lines and the font height; false when none.
 bool text_cursor_rows(int32_t start, int32_t end, int32_t height, int32_t* first, int32_t* last);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

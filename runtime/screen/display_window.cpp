@@ -13,7 +13,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/screen/display_frame.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -213,4 +213,4 @@ void full_screen_select(int32_t kind) {
 
 void set_window_hidden(int32_t hidden) { window_hidden.store(hidden != 0 ? 1 : 0, RELAXED); }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

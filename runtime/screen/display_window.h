@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -35,4 +35,4 @@ void set_window_hidden(int32_t hidden);
 // Main thread: carries out the request waiting, if any.
 void window_requests_serve();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #include "runtime/images/pixel_write.h"
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -275,4 +275,4 @@ void print_at_pixel(float x, float y, BasicString* text, ImageHandle handle, uin
   if (text) string_release_temporary(text);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -21,4 +21,4 @@ void print_glyph(uint32_t character);
 // Flags: bit 0 STEP, bit 1 handle given.
 void print_at_pixel(float x, float y, BasicString* text, ImageHandle handle, uint32_t flags);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -14,7 +14,7 @@
 #include "runtime/screen/colour_values.h"
 #include "runtime/screen/picture_header.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -330,4 +330,4 @@ ImageHandle load_image(BasicString* file_name, int32_t mode, bool mode_given) {
   return result;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

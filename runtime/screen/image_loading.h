@@ -6,7 +6,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Mode 32 or 256, or without a mode the kind of dest_image. Result: the new
 // image's handle; -1 when the name is empty or the file does not load; 0
@@ -16,4 +16,4 @@ ImageHandle load_image(BasicString* file_name, int32_t mode, bool mode_given);
 // match dest_image. Result: the new image's slot, or 0.
 uint32_t load_image_file(const char* name, int32_t mode);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -183,4 +183,4 @@ int32_t print_mode_of(ImageHandle handle, bool handle_given) {
   return im ? im->print_mode : 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

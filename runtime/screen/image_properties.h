@@ -6,7 +6,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void blend_on(ImageHandle handle, bool handle_given);
 void blend_off(ImageHandle handle, bool handle_given);
@@ -43,4 +43,4 @@ void set_alpha(int32_t alpha, uint32_t colour, uint32_t colour2, uint32_t writte
 void set_print_mode(int32_t kind, ImageHandle handle, bool handle_given);
 int32_t print_mode_of(ImageHandle handle, bool handle_given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

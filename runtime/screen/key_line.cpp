@@ -12,7 +12,7 @@
 #include "runtime/screen/glyph_render.h"
 #include "runtime/screen/text_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 BasicString* key_labels[32];
 uint8_t key_line_on = 0;
@@ -269,4 +269,4 @@ void key_define(int32_t n, BasicString* text) {
   if (text != nullptr) string_release_temporary(text);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -27,4 +27,4 @@ void key_list();
 // OR-ed into the shift-state mask; empty clears it). Other n: error 5.
 void key_define(int32_t n, BasicString* text);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 
 #include "platform/media_file.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -396,4 +396,4 @@ bool picture_size_allowed(int64_t width, int64_t height) {
          width * height <= MAX_PICTURE_PIXELS;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

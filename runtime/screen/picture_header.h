@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int64_t MAX_PICTURE_WIDTH = 16383;
 constexpr int64_t MAX_PICTURE_HEIGHT = 65535;
@@ -24,4 +24,4 @@ bool picture_header_size(std::FILE* file, int64_t file_size, const char* extensi
 // A size that the picture library can make a surface of.
 bool picture_size_allowed(int64_t width, int64_t height);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

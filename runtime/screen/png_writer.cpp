@@ -7,7 +7,7 @@
 
 #include "platform/plain_files.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool png_write(const std::string& path, const uint8_t* rgb, int32_t width, int32
   return failure == 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

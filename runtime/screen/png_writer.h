@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // rgb holds height rows of width pixels, three bytes each. False with the
 // reason in *error when the file cannot be written.
 bool png_write(const std::string& path, const uint8_t* rgb, int32_t width, int32_t height, std::string* error);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // The spaces and the line end that bring the output from `column` to
@@ -71,4 +71,4 @@ void write_item(BasicString* form, bool last) {
   if (!last) print_string(chr_string(','), false);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -21,4 +21,4 @@ void lprint_spc(int64_t n);
 // string_write_form); a comma follows, or after the last item the line ends.
 void write_item(BasicString* form, bool last);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

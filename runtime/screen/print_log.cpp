@@ -8,7 +8,7 @@
 
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 FILE* log_file = nullptr;
@@ -53,4 +53,4 @@ void print_log_write(const uint8_t* data, int32_t length, bool unicode, bool new
   std::fflush(log_file);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Start-up: opens the log; false (with a message on standard error) when
 // the file cannot be opened.
@@ -17,4 +17,4 @@ bool print_log_active();
 // characters for a Unicode font; then a new line when it ends the line.
 void print_log_write(const uint8_t* data, int32_t length, bool unicode, bool new_line);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/screen/text_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void print_using_finish(BasicString* picture, BasicString* out, bool new_line) {
   if (out != nullptr) {
@@ -22,4 +22,4 @@ void print_using_finish(BasicString* picture, BasicString* out, bool new_line) {
   string_free(picture);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 // text cursor, and its two strings are released.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -13,4 +13,4 @@ struct BasicString;
 // for the statement check to report.
 void print_using_finish(BasicString* picture, BasicString* out, bool new_line);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -13,7 +13,7 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/screen/text_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint8_t printer_mode = 0;
 ImageHandle printer_page = 0;
@@ -148,4 +148,4 @@ void printer_shutdown() {
   printer_page_used = 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

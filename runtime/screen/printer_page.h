@@ -8,7 +8,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -40,4 +40,4 @@ void printer_service();
 // Shutdown, once the program thread has stopped: sends a page still open.
 void printer_shutdown();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 
 #include "runtime/images/display_lock.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -63,4 +63,4 @@ const uint8_t* shown_pixels(const ImageRecord* im) {
   return std::atomic_ref<uint8_t*>(const_cast<ImageRecord*>(im)->pixels).load(std::memory_order_acquire);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

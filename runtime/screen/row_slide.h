@@ -11,7 +11,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Images at least this large scroll by sliding.
 constexpr size_t ROW_SLIDE_MIN_BYTES = 256 * 1024;
@@ -26,4 +26,4 @@ bool slide_rows_up(ImageRecord* im, size_t first, size_t end, size_t rows);
 // Display routine: the image's pixels as last published by the program thread.
 const uint8_t* shown_pixels(const ImageRecord* im);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

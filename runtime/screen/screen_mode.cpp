@@ -10,7 +10,7 @@
 #include "runtime/images/palettes.h"
 #include "runtime/screen/key_line.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -262,4 +262,4 @@ void screen_init() {
   initial_screen = 1;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

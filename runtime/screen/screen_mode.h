@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // SCREEN. Bits of written: 0 mode or handle, 1 colour switch, 2 active page,
 // 3 visual page.
@@ -14,4 +14,4 @@ void screen_select(int32_t mode_or_handle, int32_t colour_switch, int32_t active
 // text screen 0 (80 x 25, eight pages). Sets initial_screen.
 void screen_init();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

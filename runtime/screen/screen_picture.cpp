@@ -10,7 +10,7 @@
 #include "runtime/screen/row_slide.h"
 #include "runtime/screen/shared_copy.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool screen_picture_write(const std::string& path, std::string* error) {
   return png_write(path, rgb.data(), w, h, error);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

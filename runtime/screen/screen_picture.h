@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // False with the reason in *error.
 bool screen_picture_write(const std::string& path, std::string* error);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

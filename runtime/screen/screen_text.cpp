@@ -9,7 +9,7 @@
 #include "runtime/screen/shared_copy.h"
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::string image_text(const ImageRecord* im) {
   if (im == nullptr || !im->valid || im->pixels == nullptr) return std::string();
@@ -38,4 +38,4 @@ bool screen_text_write(const std::string& path, std::string* error) {
   return failure == 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct ImageRecord;
 
@@ -15,4 +15,4 @@ std::string visible_screen_text();
 // Writes visible_screen_text() to the file; false with the reason in *error.
 bool screen_text_write(const std::string& path, std::string* error);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

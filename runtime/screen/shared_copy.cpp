@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 #if defined(__SANITIZE_THREAD__)
 #define SHARED_COPY_BY_BYTES 1
@@ -24,4 +24,4 @@ __attribute__((no_sanitize("thread"))) void shared_copy(void* out, const void* i
 #endif
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,8 +8,8 @@
 #pragma once
 #include <cstddef>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void shared_copy(void* out, const void* in, size_t bytes);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

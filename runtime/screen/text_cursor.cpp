@@ -11,7 +11,7 @@
 #include "runtime/screen/screen_mode.h"
 #include "runtime/screen/text_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -213,4 +213,4 @@ int32_t cursor_column() {
   return im->wrap_pending ? 1 : im->print_column;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // CLS. Bits of given: 0 kind written (0, 1 or 2), 1 colour written.
 void clear_screen(int32_t kind, uint32_t colour, uint32_t given);
@@ -14,4 +14,4 @@ void view_print(int32_t top, int32_t bottom, bool bounds_given);
 int32_t cursor_row();
 int32_t cursor_column();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -16,7 +16,7 @@
 #include "runtime/screen/text_cursor.h"
 #include "runtime/sound/play_queue.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint8_t control_chars_off = 0;
 uint8_t key_line_printing = 0;
@@ -311,4 +311,4 @@ void print_zone() {
 
 void set_control_chars(int32_t setting) { control_chars_off = setting == 2 ? 1 : 0; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 
 #include "runtime/images/image_table.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -29,4 +29,4 @@ int32_t text_columns(const ImageRecord* image);
 // Blank text cell of the image's foreground on a background.
 uint16_t blank_cell(const ImageRecord* image, uint32_t background);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

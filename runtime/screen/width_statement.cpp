@@ -10,7 +10,7 @@
 #include "runtime/screen/printer_page.h"
 #include "runtime/screen/screen_mode.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -166,4 +166,4 @@ void set_width(int32_t device, int32_t columns, int32_t rows, uint32_t given) {
     graphics_width(columns, rows, given);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Most columns or rows WIDTH takes for the screen; more is error 5.
 constexpr int32_t WIDTH_MAX_CELLS = 1024;
@@ -16,4 +16,4 @@ constexpr int64_t WIDTH_MAX_PIXELS = int64_t{1} << 26;
 // (columns alone, 1-255). Bits 0 and 1 of given: columns, rows written.
 void set_width(int32_t device, int32_t columns, int32_t rows, uint32_t given);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -14,7 +14,7 @@
 #include "runtime/sound/tone_synthesis.h"
 #include "runtime/text/variable_reference.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 double music_tempo = 120;
 double music_length = 4;
@@ -325,4 +325,4 @@ void play_statement(BasicString* music) {
   score_free(&r.score);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 
 #include "runtime/core/basic_string.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Music state, kept for the whole run.
 extern double music_tempo;       // quarter notes per minute, 32-255
@@ -21,4 +21,4 @@ constexpr int64_t MAX_PLAY_FRAMES = int64_t{24} * 3600 * 22050;
 
 void play_statement(BasicString* music);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 Mix_Music* stream_music = nullptr;
 uint8_t stream_open = 0, stream_closed = 0, stream_playing = 0, stream_paused = 0, stream_looping = 0;
@@ -108,4 +108,4 @@ void stream_collect() {
   if (!stream_playing) stream_free();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

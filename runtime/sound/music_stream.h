@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 extern Mix_Music* stream_music;
 extern uint8_t stream_open, stream_closed, stream_playing, stream_paused, stream_looping;
@@ -33,4 +33,4 @@ void stream_free();
 // Frees a closed stream once it has stopped.
 void stream_collect();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -14,7 +14,7 @@
 #include "runtime/sound/streamed_sound.h"
 #include "runtime/sound/tone_synthesis.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint32_t play_queue[PLAY_QUEUE_SIZE];
 std::atomic<int32_t> play_queue_write{0};
@@ -160,4 +160,4 @@ void sound_main_loop_step() {
   stream_timed_stop_check();
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

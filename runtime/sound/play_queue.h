@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int32_t PLAY_QUEUE_SIZE = 10000;
 
@@ -37,4 +37,4 @@ void play_queue_reset();
 // The main loop's sound step: the queue service and the music's timed stop.
 void sound_main_loop_step();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/sound/sound_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Everything here is shared with the mixer's audio thread and changes only
 // under SDL's audio lock, which the mixer holds while it calls the hook.
@@ -134,4 +134,4 @@ double raw_queued_seconds() {
   return seconds;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

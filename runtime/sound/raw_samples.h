@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 extern uint8_t* raw_buffer;
 extern uint32_t raw_size;    // bytes, a power of two; 0 = no ring
@@ -21,4 +21,4 @@ void raw_sample_out(double left, double right, bool right_given);
 // Seconds of samples not yet played; 0 while the stream is idle.
 double raw_queued_seconds();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

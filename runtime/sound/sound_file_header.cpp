@@ -8,7 +8,7 @@
 
 #include "runtime/sound/sound_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -282,4 +282,4 @@ SoundFileFacts sound_file_facts(std::FILE* file, int64_t size) {
   return f;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

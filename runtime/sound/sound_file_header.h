@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Rates and channel counts the mixer converts safely.
 constexpr uint32_t MIN_SOUND_FILE_RATE = 1000;
@@ -30,4 +30,4 @@ struct SoundFileFacts {
 // output's rate themselves or take rates from fixed tables.
 SoundFileFacts sound_file_facts(std::FILE* file, int64_t size);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

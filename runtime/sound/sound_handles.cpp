@@ -17,7 +17,7 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -510,4 +510,4 @@ void stream_timed_stop_check() {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

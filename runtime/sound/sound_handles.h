@@ -6,7 +6,7 @@
 
 #include "runtime/core/basic_string.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Opens a sound file. Options (any case, comma-separated): SYNC (a slot that
 // can sound beside others; without it the file becomes the music stream),
@@ -43,4 +43,4 @@ constexpr int64_t MAX_DECODED_SOUND_BYTES = int64_t{192} << 20;
 constexpr int64_t MAX_DECODING_PEAK_BYTES = int64_t{384} << 20;
 constexpr int64_t MAX_SOUND_FILE_BYTES = int64_t{32} << 20;
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -11,7 +11,7 @@
 #include "runtime/sound/play_queue.h"
 #include "runtime/sound/sound_slots.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 std::atomic<int32_t> sound_output_state{0};
 std::recursive_mutex sound_table_lock;
@@ -65,4 +65,4 @@ bool sound_init() {
 
 int32_t sample_rate_query() { return SAMPLE_RATE_HZ; }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int32_t SAMPLE_RATE_HZ = 22050;  // 16-bit stereo frames
 constexpr int32_t MIXER_CHUNK_FRAMES = 1024;
@@ -26,4 +26,4 @@ inline bool sound_output_open() { return sound_output_state.load(std::memory_ord
 // The output sample rate, for programs that compute raw samples.
 int32_t sample_rate_query();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 bool score_add(SoundScore* score, const ScoreNote& note) {
   if (score->count == score->capacity) {
@@ -97,4 +97,4 @@ bool score_render(const SoundScore* score, ScoreCursor* cursor, int16_t* out, in
   return ok;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

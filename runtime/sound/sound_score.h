@@ -7,7 +7,7 @@
 
 #include "runtime/sound/tone_synthesis.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // One tone: starts at a frame (negative when it began before the score's
 // first frame) and sounds for its playing length.
@@ -58,4 +58,4 @@ void cursor_free(ScoreCursor* cursor);
 // moves on. False when memory runs out (the frames are then silent).
 bool score_render(const SoundScore* score, ScoreCursor* cursor, int16_t* out, int64_t frames);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

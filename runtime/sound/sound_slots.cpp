@@ -9,7 +9,7 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/streamed_sound.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 SoundSlot sound_slots[SOUND_SLOT_COUNT];
 uint32_t next_sound_handle = 2;
@@ -134,4 +134,4 @@ void slots_collect() {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 
 #include "runtime/sound/sound_score.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr int SOUND_SLOT_COUNT = 256;
 constexpr uint8_t CAP_SLOT = 1, CAP_VOL = 2, CAP_PAUSE = 4, CAP_LEN = 8, CAP_SETPOS = 16;
@@ -65,4 +65,4 @@ void slot_release(SoundSlot* slot);
 // Releases closed slots that have stopped.
 void slots_collect();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 
 #include "runtime/sound/sound_output.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // Zero pages that every streamed chunk lies over: mapped once, read-only,
@@ -75,4 +75,4 @@ void streamed_slot_release(SoundSlot* slot, bool last_user) {
   slot->score = nullptr;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

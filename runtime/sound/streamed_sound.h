@@ -8,7 +8,7 @@
 #include "runtime/sound/sound_score.h"
 #include "runtime/sound/sound_slots.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The longest stretch one streamed slot plays: an hour and a bit, the
 // longest SOUND. Longer music goes to the queue as consecutive parts.
@@ -26,4 +26,4 @@ uint32_t sound_from_score(SoundScore* score);
 void streamed_slot_start(SoundSlot* slot);
 void streamed_slot_release(SoundSlot* slot, bool last_user);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

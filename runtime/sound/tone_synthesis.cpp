@@ -5,7 +5,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int64_t sample_bytes(double seconds) {
   double frames = std::trunc(seconds * 22050.0);
@@ -61,4 +61,4 @@ int16_t* tone_samples(double frequency, double seconds, double volume, int64_t* 
   return buffer;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // The most one statement renders into memory ahead of playing (a minute of
 // sound). Longer tones and music are synthesised as they play.
@@ -55,4 +55,4 @@ int64_t tone_playing_frames(double frequency, double seconds, double volume);
 // 257). *playing_bytes receives the playing length.
 int16_t* tone_samples(double frequency, double seconds, double volume, int64_t* playing_bytes);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 BasicString* bytes_string(const void* bytes, size_t n) {
@@ -161,4 +161,4 @@ double read_double_mbf(BasicString* s) {
   return p == nullptr ? 0.0 : from_mbf(p, 55, 8);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include "runtime/core/basic_string.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 BasicString* make_byte8(int64_t v);
 BasicString* make_integer(int16_t v);       // MKI$
@@ -30,4 +30,4 @@ BasicString* make_double_mbf(double v);     // MKDMBF$
 float read_single_mbf(BasicString* s);      // CVSMBF
 double read_double_mbf(BasicString* s);     // CVDMBF
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

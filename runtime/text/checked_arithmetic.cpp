@@ -3,7 +3,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int64_t raise_overflow() {
   raise_error(6);
@@ -15,4 +15,4 @@ int64_t raise_division_by_zero() {
   return 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Raises Overflow (6) and gives 0.
 [[gnu::cold, gnu::noinline]] int64_t raise_overflow();
@@ -110,4 +110,4 @@ inline double cdbl(long double x) {
   return static_cast<double>(x);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

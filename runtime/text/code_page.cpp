@@ -1,6 +1,6 @@
 #include "runtime/text/code_page.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 const uint16_t code_page_table[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -66,4 +66,4 @@ void append_code_page_text(std::string* text, const uint8_t* data, size_t length
   for (size_t i = 0; i < length; ++i) append_utf8(text, code_page_character(data[i]));
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Code page 437 to Unicode, with the symbols of codes 1-31 and 127.
 extern const uint16_t code_page_table[256];
@@ -16,4 +16,4 @@ void append_utf8(std::string* text, uint32_t character);
 // Appends code-page text in UTF-8.
 void append_code_page_text(std::string* text, const uint8_t* data, size_t length);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 bool read_done = false;
@@ -24,4 +24,4 @@ bool randomize_fixed_seed(double* seed) {
   return given;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

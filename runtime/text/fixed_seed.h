@@ -4,9 +4,9 @@
 // instead of its own; RANDOMIZE without a seed still asks.
 #pragma once
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // True when the setting is given; *seed becomes its value. Read once.
 bool randomize_fixed_seed(double* seed);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/number_text.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 // A temporary holding `length` characters of `text` from `from`, then a
@@ -92,4 +92,4 @@ BasicString* string_write_form(BasicString* s) {
   return r;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -30,4 +30,4 @@ BasicString* number_write_extended(long double x);  // written as DOUBLE
 // only up to that quote.
 BasicString* string_write_form(BasicString* s);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

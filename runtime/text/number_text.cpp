@@ -15,7 +15,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -365,4 +365,4 @@ long double val_text(const BasicString* s) {
   return val_chars(s->data, static_cast<size_t>(s->length > 0 ? s->length : 0));
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

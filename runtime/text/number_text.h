@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -46,4 +46,4 @@ long double val_chars(const uint8_t* text, size_t length);
 // VAL(s); the argument is not released.
 long double val_text(const BasicString* s);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

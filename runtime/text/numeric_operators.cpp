@@ -6,7 +6,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 double float_power(double base, double exponent) {
   if (error_pending()) return 0;
@@ -52,4 +52,4 @@ void swap_64(uint64_t* a, uint64_t* b) { swap_same(a, b); }
 void swap_64(double* a, double* b) { swap_same(a, b); }
 void swap_extended(long double* a, long double* b) { swap_same(a, b); }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

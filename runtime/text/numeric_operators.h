@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // x ^ y on floating values, in double precision. A negative base with an
 // exponent that is not a whole number raises error 5 (Illegal function call)
@@ -36,4 +36,4 @@ void swap_64(double* a, double* b);
 // The extended float.
 void swap_extended(long double* a, long double* b);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include "runtime/text/print_using_engine.h"
 #include "runtime/text/print_using_number.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 int32_t not_finite() {
@@ -49,4 +49,4 @@ int32_t print_using_string(BasicString* picture, BasicString* text, int32_t posi
   return print_using_engine(picture, position, out, text);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -30,4 +30,4 @@ int32_t print_using_uint64(BasicString* picture, uint64_t value, int32_t positio
 // error 13 when the field met is numeric.
 int32_t print_using_string(BasicString* picture, BasicString* text, int32_t position, BasicString* out);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -8,7 +8,7 @@
 #include "runtime/text/print_using_output.h"
 #include "runtime/text/print_using_picture.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -100,4 +100,4 @@ int32_t print_using_engine(BasicString* picture, int32_t position, BasicString* 
   return 0;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -19,4 +19,4 @@ struct BasicString;
 // released.
 int32_t print_using_engine(BasicString* picture, int32_t position, BasicString* out, BasicString* text);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -14,7 +14,7 @@
 #include "runtime/text/print_using_output.h"
 #include "runtime/text/print_using_picture.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -207,4 +207,4 @@ void layout_number(const PictureField& field, PreparedNumber* number, UsingOutpu
   if (field.trailing_minus) using_put(o, number->negative ? '-' : ' ');
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

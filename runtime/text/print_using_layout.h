@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct PictureField;
 struct PreparedNumber;
@@ -20,4 +20,4 @@ void layout_number(const PictureField& field, PreparedNumber* number, UsingOutpu
 // leading 1, one more integer digit.
 bool round_prepared(PreparedNumber* number, int64_t next_digit);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

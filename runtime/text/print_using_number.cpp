@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 PreparedNumber prepared_number;
 
@@ -97,4 +97,4 @@ void prepare_int64(int64_t x, PreparedNumber* n) {
 
 void prepare_uint64(uint64_t x, PreparedNumber* n) { integer_digits(x, false, n); }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Significant digits kept of a floating value. A rounding carry may add one
 // leading digit, so the buffer holds one more.
@@ -38,4 +38,4 @@ bool prepare_extended(long double x, PreparedNumber* n);
 void prepare_int64(int64_t x, PreparedNumber* n);
 void prepare_uint64(uint64_t x, PreparedNumber* n);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

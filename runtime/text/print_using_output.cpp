@@ -8,7 +8,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 UsingOutput using_output;
 
@@ -72,4 +72,4 @@ void using_output_flush(UsingOutput* o, BasicString* out) {
   string_assign(out, joined);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -31,4 +31,4 @@ void using_put_text(UsingOutput* o, const uint8_t* text, int64_t n);
 // be too long) and empties the buffer. out is never released, temporary or not.
 void using_output_flush(UsingOutput* o, BasicString* out);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -1,7 +1,7 @@
 // Parsing the fields of a PRINT USING picture.
 #include "runtime/text/print_using_picture.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 
@@ -100,4 +100,4 @@ int64_t parse_string_field(const uint8_t* picture, int64_t length, int64_t posit
   return j - position + 1;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

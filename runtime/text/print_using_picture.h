@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct PictureField {
   bool leading_plus;
@@ -30,4 +30,4 @@ int64_t parse_numeric_field(const uint8_t* picture, int64_t length, int64_t posi
 constexpr int64_t STRING_FIELD_WHOLE = -1;
 int64_t parse_string_field(const uint8_t* picture, int64_t length, int64_t position, int64_t* end);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/text/fixed_seed.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 uint32_t rnd_state = RND_INITIAL_STATE;
 uint32_t rnd_restart_base = RND_INITIAL_STATE;
@@ -53,4 +53,4 @@ void random_reset() {
   rnd_restart_base = RND_INITIAL_STATE;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 constexpr uint32_t RND_INITIAL_STATE = 0x50000;
 
@@ -24,4 +24,4 @@ void random_seed_word(int16_t word);
 // Back to the initial state (the BASIC machine's reset on a program restart).
 void random_reset();
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

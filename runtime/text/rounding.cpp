@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 int64_t round_to_integer(long double x) {
   // Both bounds are exact in the extended format; anything between them
@@ -30,4 +30,4 @@ int32_t round_double_to_int32(double x) {
   return static_cast<int32_t>(r);
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Extended float to signed 64-bit.
 int64_t round_to_integer(long double x);
@@ -14,4 +14,4 @@ int32_t round_single_to_int32(float x);
 // DOUBLE to signed 32-bit.
 int32_t round_double_to_int32(double x);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

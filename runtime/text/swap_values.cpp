@@ -6,7 +6,7 @@
 
 #include "runtime/core/errors.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 void swap_strings(BasicString** a, BasicString** b) {
   if (error_pending()) return;
@@ -31,4 +31,4 @@ void swap_bytes(void* a, void* b, size_t size) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

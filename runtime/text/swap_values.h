@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 struct BasicString;
 
@@ -14,4 +14,4 @@ void swap_strings(BasicString** a, BasicString** b);
 // length: their bytes are exchanged.
 void swap_bytes(void* a, void* b, size_t size);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -10,7 +10,7 @@
 #include "runtime/core/frame_state.h"
 #include "runtime/text/rounding.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 namespace {
 constexpr uint32_t MS_PER_DAY = 86400000;
@@ -72,4 +72,4 @@ void limit_rate(double rate) {
   }
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Millisecond tick count; SDL_GetTicks by default.
 extern uint32_t (*tick_source)();
@@ -32,4 +32,4 @@ double timer_seconds(double accuracy, bool accuracy_given);
 // than one pass per 60 seconds, raises error 5.
 void limit_rate(double rate);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

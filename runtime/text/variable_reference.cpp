@@ -4,7 +4,7 @@
 
 #include "runtime/core/basic_string.h"
 
-namespace basicrt {
+namespace basicrt::internal {
 
 const VariableReferenceCodes draw_reference_codes = {false, false};
 const VariableReferenceCodes play_reference_codes = {true, true};
@@ -77,4 +77,4 @@ bool read_variable_reference(const uint8_t ref[3], const VariableReferenceCodes&
   return false;
 }
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-namespace basicrt {
+namespace basicrt::internal {
 
 // Which codes a language accepts beyond the common set (1, 2, 4, 5, 6, 8,
 // 20, 129, 130, 133, 148).
@@ -25,4 +25,4 @@ extern const VariableReferenceCodes play_reference_codes;
 bool read_variable_reference(const uint8_t ref[3], const VariableReferenceCodes& codes,
                              long double* value);
 
-}  // namespace basicrt
+}  // namespace basicrt::internal

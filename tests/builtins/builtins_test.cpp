@@ -13,7 +13,7 @@
 #include "runtime/text/swap_values.h"
 #include "tests/text/string_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runtime/core/statement_check.h"
 #include "tests/support/child_process.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 int routine_runs = 0;

@@ -8,7 +8,7 @@
 #include "runtime/core/events.h"
 #include "runtime/core/statement_check.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 class StatementCheck : public ::testing::Test {

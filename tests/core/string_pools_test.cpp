@@ -12,7 +12,7 @@
 #include "runtime/core/static_arena.h"
 #include "tests/text/string_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

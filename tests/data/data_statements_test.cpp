@@ -6,7 +6,7 @@
 #include "runtime/data/data_statements.h"
 #include "tests/text/string_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "tests/support/window_test.h"
 #include "tests/support/x_window.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr int WIDTH = 1060, HEIGHT = 600, CELL_W = 11, CELL_H = 20;  // 96 columns x 30 rows

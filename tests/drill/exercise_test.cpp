@@ -22,7 +22,7 @@
 #include "runtime/text/random_numbers.h"
 #include "tests/support/child_process.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tests/files/files_fixture.h"
 #include "tests/screen/screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 using FileSystemTest = FilesTest;

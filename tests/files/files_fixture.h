@@ -15,7 +15,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/files/file_statements.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 class FilesTest : public ::testing::Test {
  protected:

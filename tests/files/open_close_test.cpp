@@ -13,7 +13,7 @@
 #include "runtime/files/stream_table.h"
 #include "tests/files/files_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr int32_t RANDOM = 1, BINARY = 2, INPUT = 3, OUTPUT = 4, APPEND = 5;

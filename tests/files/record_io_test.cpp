@@ -9,7 +9,7 @@
 #include "runtime/files/sequential_io.h"
 #include "tests/files/files_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr int32_t RANDOM = 1, BINARY = 2;

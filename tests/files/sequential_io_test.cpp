@@ -6,7 +6,7 @@
 #include "runtime/text/number_text.h"
 #include "tests/files/files_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr int32_t INPUT = 3, OUTPUT = 4, BINARY = 2, RANDOM = 1;

@@ -13,7 +13,7 @@
 #include "runtime/files/stream_table.h"
 #include "tests/files/files_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 ComNameKind parse(const std::string& name, ComOptions* o) {

@@ -7,7 +7,7 @@
 #include "runtime/text/number_forms.h"
 #include "tests/files/files_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 constexpr int32_t INPUT = 3, OUTPUT = 4;

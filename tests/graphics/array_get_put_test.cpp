@@ -9,7 +9,7 @@
 #include "runtime/graphics/array_get_put.h"
 #include "tests/support/child_process.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "runtime/graphics/circle_statement.h"
 #include "runtime/images/coordinates.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

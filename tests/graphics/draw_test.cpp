@@ -3,7 +3,7 @@
 #include "runtime/graphics/line_drawing.h"
 #include "runtime/images/coordinates.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "../screen/screen_fixture.h"
 #include "graphics_reference.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 class GraphicsTest : public ScreenTest {
  protected:

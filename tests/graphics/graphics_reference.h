@@ -12,7 +12,7 @@
 #include "runtime/images/image_table.h"
 #include "runtime/images/pixel_write.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 struct RefPoint {
   int64_t x, y;

@@ -5,7 +5,7 @@
 #include "runtime/graphics/line_statement.h"
 #include "runtime/images/coordinates.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

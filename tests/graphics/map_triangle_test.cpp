@@ -4,7 +4,7 @@
 #include "../screen/screen_fixture.h"
 #include "runtime/graphics/map_triangle.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

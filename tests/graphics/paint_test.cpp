@@ -5,7 +5,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/fill_rect.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

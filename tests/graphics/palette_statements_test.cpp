@@ -6,7 +6,7 @@
 #include "runtime/graphics/palette_statements.h"
 #include "runtime/images/palettes.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

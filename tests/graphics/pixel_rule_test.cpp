@@ -7,7 +7,7 @@
 #include "runtime/images/pixel_write.h"
 #include "runtime/screen/glyph_render.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 class PixelTest : public ScreenTest {
  protected:

@@ -8,7 +8,7 @@
 #include "runtime/images/coordinates.h"
 #include "runtime/images/pixel_write.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "runtime/hardware/port_emulation.h"
 #include "tests/text/string_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

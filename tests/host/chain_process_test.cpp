@@ -15,7 +15,7 @@
 #include "tests/support/window_test.h"
 #include "tests/support/x_window.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 std::string program_folder() {

@@ -19,7 +19,7 @@
 #include "runtime/screen/text_output.h"
 #include "tests/screen/screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 int16_t common_integer = 0;

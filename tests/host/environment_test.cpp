@@ -11,7 +11,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/host/environment.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "tests/support/window_test.h"
 #include "tests/support/x_window.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 class ShellTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "runtime/images/palettes.h"
 #include "tests/screen/screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 using ImageTableTest = ScreenTest;
 

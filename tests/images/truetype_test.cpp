@@ -10,7 +10,7 @@
 #include "runtime/screen/text_output.h"
 #include "tests/screen/screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 class TrueTypeTest : public ScreenTest {
  protected:

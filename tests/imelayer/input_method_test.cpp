@@ -20,7 +20,7 @@
 #include "runtime/machine/input_method_pass.h"
 #include "runtime/screen/display_frame.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

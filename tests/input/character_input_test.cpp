@@ -16,7 +16,7 @@
 #include "runtime/input/character_input.h"
 #include "runtime/input/sleep_statement.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/input/input_entry.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "runtime/text/random_numbers.h"
 #include "tests/screen/screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

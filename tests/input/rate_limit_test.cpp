@@ -11,7 +11,7 @@
 #include "runtime/input/rate_limit.h"
 #include "tests/screen/screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "runtime/machine/key_script.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "runtime/machine/window_events.h"
 #include "runtime/screen/display_frame.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

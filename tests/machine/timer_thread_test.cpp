@@ -13,7 +13,7 @@
 #include "runtime/machine/runtime_main.h"
 #include "tests/support/child_process.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 class TimerThread : public ::testing::Test {

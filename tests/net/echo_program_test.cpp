@@ -4,7 +4,7 @@
 #include "tests/net/net_fixture.h"
 #include "tests/support/child_process.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 using EchoProgramTest = NetTest;

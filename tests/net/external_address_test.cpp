@@ -5,7 +5,7 @@
 #include "runtime/net/external_address.h"
 #include "tests/net/net_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 using ExternalAddressTest = NetTest;

@@ -9,7 +9,7 @@
 #include "runtime/net/frame_format.h"
 #include "runtime/net/receive_buffer.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }

@@ -27,7 +27,7 @@
 #include "runtime/net/tcp_streams.h"
 #include "runtime/net/tcp_table.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 inline std::string text_of(const BasicString* s) {
   return std::string(reinterpret_cast<const char*>(s->data), static_cast<size_t>(s->length));

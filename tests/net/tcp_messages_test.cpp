@@ -5,7 +5,7 @@
 #include "runtime/net/frame_format.h"
 #include "tests/net/net_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 using MessagesTest = NetTest;

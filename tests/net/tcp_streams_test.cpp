@@ -4,7 +4,7 @@
 
 #include "tests/net/net_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 using StreamsTest = NetTest;

@@ -13,7 +13,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 std::string state_file;  // the state file its command line named, "" when none

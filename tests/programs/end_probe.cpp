@@ -12,7 +12,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 int32_t wanted_keys = 0;

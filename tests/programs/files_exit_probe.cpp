@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 const char* scenario = "";

@@ -8,7 +8,7 @@
 
 #include "runtime/screen/display_frame.h"  // hiding the window
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 void console_end_program() {

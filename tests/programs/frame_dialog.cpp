@@ -9,7 +9,7 @@
 
 #include "runtime/screen/display_frame.h"  // the full-screen mode, which the test reports
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 int32_t screen_handle = 0;

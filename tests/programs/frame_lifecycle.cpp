@@ -6,7 +6,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 const char* title = "Lifecycle";

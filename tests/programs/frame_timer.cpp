@@ -9,7 +9,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 uint32_t arm_at = 0;

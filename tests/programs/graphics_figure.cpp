@@ -7,7 +7,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 const char* dump_path = "";

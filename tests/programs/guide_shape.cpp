@@ -1,6 +1,6 @@
 #include <basicrt.h>          // the only header of the runtime a program includes
 
-using namespace basicrt;      // every name of the runtime lives in namespace basicrt
+using namespace basicrt;      // the documented names; the rest of the runtime is basicrt::internal
 
 void program() {              // the program's entry: runs on the program thread
   program_prologue();         // always first

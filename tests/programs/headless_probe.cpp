@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 int32_t argument_count = 0;

@@ -8,7 +8,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 bool typed = false;

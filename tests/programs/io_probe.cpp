@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 std::string scenario;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 std::string port_text;

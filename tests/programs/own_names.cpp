@@ -3,7 +3,7 @@
 // runtime's instead of clashing with them at compiling or linking.
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 const double PI = 3.0;

@@ -6,7 +6,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 BasicString* key_pressed = nullptr;

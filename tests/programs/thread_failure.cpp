@@ -6,7 +6,7 @@
 
 #include <basicrt.h>
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 // Stands in front of SDL's thread creation; SDL's own threads (created while
 // SDL starts, before the TrueType library is ready) still get theirs.

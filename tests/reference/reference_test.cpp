@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,38 @@ TEST(Reference, EveryKeywordHasAFormOrAReasonInOrder) {
     }
     EXPECT_GT(forms, 0) << row.keyword << " names no form and no reason";
   }
+}
+
+// The other way round: the public namespace holds what the guide and the
+// reference document, and nothing more (the rest is basicrt::internal).
+TEST(Reference, ThePublicNamespaceHoldsOnlyDocumentedNames) {
+  auto text_of = [](const std::string& path) {
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/" + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string header = text_of("include/basicrt.h");
+  std::string docs = text_of("docs/reference.md") + text_of("docs/translating.md");
+  size_t block = header.find("\nnamespace basicrt {");
+  ASSERT_NE(block, std::string::npos);
+  size_t end = header.find("}  // namespace basicrt", block);
+  ASSERT_NE(end, std::string::npos);
+  auto is_name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  int exported = 0;
+  for (size_t at = header.find("internal::", block); at < end; at = header.find("internal::", at + 1)) {
+    size_t first = at + 10, last = first;
+    while (last < header.size() && is_name_char(header[last])) ++last;
+    std::string name = header.substr(first, last - first);
+    ++exported;
+    // Written in the docs as a word of its own (in a form, an example or a code block).
+    bool found = false;
+    for (size_t d = docs.find(name); d != std::string::npos && !found; d = docs.find(name, d + 1)) {
+      bool before = d > 0 && is_name_char(docs[d - 1]);
+      bool after = d + name.size() < docs.size() && is_name_char(docs[d + name.size()]);
+      found = !before && !after;
+    }
+    EXPECT_TRUE(found) << name << " is public but neither docs/reference.md nor docs/translating.md names it";
+  }
+  EXPECT_GT(exported, 200);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "runtime/screen/colour_statement.h"
 #include "screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 using ColourStatement = ScreenTest;
 

@@ -13,7 +13,7 @@
 #include "tests/support/byte_fields.h"
 #include "tests/support/child_process.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

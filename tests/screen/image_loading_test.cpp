@@ -13,7 +13,7 @@
 #include "screen_fixture.h"
 #include "tests/support/child_process.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

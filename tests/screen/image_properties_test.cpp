@@ -4,7 +4,7 @@
 
 #include "screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

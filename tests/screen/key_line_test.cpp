@@ -12,7 +12,7 @@
 #include "runtime/screen/text_output.h"
 #include "screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "runtime/text/number_forms.h"
 #include "screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

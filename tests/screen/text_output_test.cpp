@@ -4,7 +4,7 @@
 #include "runtime/text/code_page.h"
 #include "screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 using TextOutputTest = ScreenTest;
 

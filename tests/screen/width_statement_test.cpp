@@ -8,7 +8,7 @@
 #include "runtime/screen/width_statement.h"
 #include "screen_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 using WidthStatement = ScreenTest;
 

@@ -18,7 +18,7 @@
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/byte_fields.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tests/sound/sound_capture.h"
 #include "tests/sound/sound_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 struct MusicState {

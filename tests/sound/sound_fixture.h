@@ -14,7 +14,7 @@
 #include "runtime/sound/sound_output.h"
 #include "runtime/sound/sound_slots.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 class SoundTest : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "tests/sound/sound_files.h"
 #include "tests/sound/sound_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 class HandleTest : public SoundTest {

@@ -8,7 +8,7 @@
 #include "runtime/text/number_forms.h"
 #include "tests/text/string_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "runtime/text/numeric_operators.h"
 #include "runtime/text/rounding.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

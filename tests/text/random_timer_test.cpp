@@ -12,7 +12,7 @@
 #include "runtime/text/random_numbers.h"
 #include "runtime/text/timer_seconds.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 

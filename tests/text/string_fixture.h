@@ -8,7 +8,7 @@
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 class StringTest : public ::testing::Test {
  protected:

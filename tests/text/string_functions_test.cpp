@@ -11,7 +11,7 @@
 #include "runtime/text/byte_images.h"
 #include "tests/text/string_fixture.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 BasicString* lit(const std::string& s) {

@@ -6,7 +6,7 @@
 
 #include "runtime/core/basic_string.h"
 
-using namespace basicrt;
+using namespace basicrt::internal;
 
 namespace {
 
