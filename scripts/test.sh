@@ -32,28 +32,31 @@ run_config() {  # dir, test folders (space-separated; empty: all), cmake args...
   fi
 }
 
-echo "== the runtime's folders stand in layers"
+# Each stage's heading gives the minutes the run has taken so far.
+stage() { printf '== %s (at %d:%02d)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
+
+stage "the runtime's folders stand in layers"
 "$root/scripts/check_layers.sh"
-echo "== normal build (Release, as users build it)"
+stage "normal build (Release, as users build it)"
 run_config build "" -DCMAKE_BUILD_TYPE=Release -DBASICRT_WERROR=ON -DBASICRT_BENCH=ON
-echo "== install, and every example built against the installed runtime"
+stage "install, and every example built against the installed runtime"
 prefix=$(mktemp -d)
 cmake --install "$root/build" --prefix "$prefix" >/dev/null
 "$root/scripts/examples.sh" "$prefix" "$root/build-examples"
 rm -rf "$prefix"
-echo "== the library as a user installs it: a clean copy without the test tools"
+stage "the library as a user installs it: a clean copy without the test tools"
 "$root/scripts/package_check.sh"
 # The sanitizer builds optimise lightly and keep line tables only: they
 # compile much faster and still report every fault with its source line.
 light=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-echo "== address and undefined-behaviour sanitizers"
+stage "address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_config build-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${light[@]}" -DBASICRT_WERROR=ON -DSANITIZE=address -DBASICRT_BENCH=OFF
-echo "== thread sanitizer: the ground's threads and the machine"
+stage "thread sanitizer: the ground's threads and the machine"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
   run_config build-tsan "core machine" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${light[@]}" -DBASICRT_WERROR=ON -DSANITIZE=thread -DBASICRT_BENCH=OFF
 if [ -x "$root/scripts/run_fuzz.sh" ]; then
-  echo "== fuzz targets"
+  stage "fuzz targets"
   "$root/scripts/run_fuzz.sh"
 fi
-echo "== all tests passed"
+stage "all tests passed"
