@@ -691,6 +691,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
     parse_deftype(type);
     auto s = std::make_unique<Stmt>();
     s->kind = StmtKind::Nothing;
+    s->name = "DEFTYPE";
     s->header = header_from(start);
     return s;
   }

@@ -122,8 +122,8 @@ const std::map<Form, const char*>& forms() {
       {Form::Power, "float_power({0}, {1})"},
       {Form::Remainder, "integer_remainder({0}, {1})"},
       {Form::IntDivide, "integer_quotient({0}, {1})"},
-      {Form::DivideSingle, "divide_single({0}, {1})"},
-      {Form::DivideDouble, "divide_double({0}, {1})"},
+      {Form::Divide, "divide_double({0}, {1})"},
+      {Form::DivideExtended, "divide_extended({0}, {1})"},
       {Form::CheckInteger, "check_integer({0})"},
       {Form::CheckLong, "check_long({0})"},
       {Form::RoundInteger, "round_integer({0})"},
@@ -209,15 +209,15 @@ const std::vector<BuiltinFunction>& builtins() {
       {"INPUT$", {A::Number}, R::String, "input_chars({0}, 0, false)", nullptr},
       {"ABS", {A::Any}, R::SameAsArgument, "absolute_value({0})", nullptr},
       {"SGN", {A::Any}, R::Integer, "sign_of({0})", nullptr},
-      {"INT", {A::Any}, R::SameAsArgument, "std::floor({0})", "{0}"},
-      {"FIX", {A::Any}, R::SameAsArgument, "std::trunc({0})", "{0}"},
-      {"SQR", {A::Any}, R::FloatOfArgument, "square_root({0})", nullptr},
-      {"SIN", {A::Any}, R::FloatOfArgument, "std::sin({0})", nullptr},
-      {"COS", {A::Any}, R::FloatOfArgument, "std::cos({0})", nullptr},
-      {"TAN", {A::Any}, R::FloatOfArgument, "std::tan({0})", nullptr},
-      {"ATN", {A::Any}, R::FloatOfArgument, "std::atan({0})", nullptr},
-      {"EXP", {A::Any}, R::FloatOfArgument, "std::exp({0})", nullptr},
-      {"LOG", {A::Any}, R::FloatOfArgument, "natural_log({0})", nullptr},
+      {"INT", {A::Float}, R::SameAsArgument, "std::floor({0})", "{0}"},
+      {"FIX", {A::Float}, R::SameAsArgument, "std::trunc({0})", "{0}"},
+      {"SQR", {A::Float}, R::FloatOfArgument, "square_root({0})", nullptr},
+      {"SIN", {A::Float}, R::FloatOfArgument, "std::sin({0})", nullptr},
+      {"COS", {A::Float}, R::FloatOfArgument, "std::cos({0})", nullptr},
+      {"TAN", {A::Float}, R::FloatOfArgument, "std::tan({0})", nullptr},
+      {"ATN", {A::Float}, R::FloatOfArgument, "std::atan({0})", nullptr},
+      {"EXP", {A::Float}, R::FloatOfArgument, "std::exp({0})", nullptr},
+      {"LOG", {A::Float}, R::FloatOfArgument, "natural_log({0})", nullptr},
       {"RND", {}, R::Single, "random_single(0, false)", nullptr},
       {"RND", {A::Number}, R::Single, "random_single({0}, true)", nullptr},
       {"TIMER", {}, R::Single, "static_cast<float>(timer_seconds(0, false))", nullptr},
@@ -538,17 +538,9 @@ const char* program_helpers() {
 // A floating value stored in an integer: rounded to nearest, ties to even.
 [[maybe_unused]] int16_t round_integer(long double x) { return check_integer(round_to_integer(x)); }
 [[maybe_unused]] int32_t round_long(long double x) { return check_long(round_to_integer(x)); }
-// \ and /: a divisor of 0 is error 11 (Division by zero), which ON ERROR traps.
+// \: a divisor of 0 is error 11 (Division by zero), which ON ERROR traps.
 [[maybe_unused]] int64_t integer_quotient(int64_t a, int64_t b) {
   if (b == 0) return raise_division_by_zero();
-  return a / b;
-}
-[[maybe_unused]] float divide_single(float a, float b) {
-  if (b == 0) return static_cast<float>(raise_division_by_zero());
-  return a / b;
-}
-[[maybe_unused]] double divide_double(double a, double b) {
-  if (b == 0) return static_cast<double>(raise_division_by_zero());
   return a / b;
 }
 // ERROR n: n from 1 to 255, else error 5 (Illegal function call).

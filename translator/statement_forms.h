@@ -28,7 +28,7 @@ enum class Form {
   FileGetBytes, FilePutBytes, FileGetString, FilePutString, FileGetRecord, FilePutRecord,
   ClearScreen, Locate, Colour, Screen, RandomizeSeed, RandomizePrompt,
   End, System,
-  Power, Remainder, IntDivide, DivideSingle, DivideDouble,
+  Power, Remainder, IntDivide, Divide, DivideExtended,
   CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
   ArrayRecord, ArrayNumbers, ArrayStrings, ArrayDim, ArrayRedim, ArrayErase, ArrayFree,
   ArrayElement1, ArrayElement2, ArrayElementN, ArrayLbound, ArrayUbound,
@@ -54,7 +54,7 @@ const char* number_text_name(BasicType type);
 // positions). Integer, Single, Double: a number converted to that type
 // (MKI$, MKS$, MKD$). Any: a number of its own type. Result: a number converted to
 // the function's result type (CINT, CLNG, CSNG, CDBL).
-enum class ArgKind { String, Number, Integer, Single, Double, Any, Result };
+enum class ArgKind { String, Number, Integer, Single, Double, Any, Float, Result };
 enum class ResultKind { String, Integer, Long, Single, Double, FloatOfArgument, SameAsArgument };
 struct BuiltinFunction {
   const char* name;          // with its suffix: "LEFT$"

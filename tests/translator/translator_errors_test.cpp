@@ -111,6 +111,8 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"TYPE T\nx AS STRING\nEND TYPE", "2:6: Fixed-length string expected\n"},
       {"TYPE T\nx AS INTEGER\nx AS LONG\nEND TYPE", "3:1: Duplicate definition\n"},
       {"TYPE T\nx AS U\nEND TYPE", "2:1: Type not defined\n"},
+      // ... and a use of that field through an array element.
+      {"TYPE T\nh AS U\nEND TYPE\nDIM a(3) AS T\na(i).h.x = i", "2:1: Type not defined\n5:1: Type not defined\n"},
       {"TYPE T\nx AS INTEGER", "1:1: TYPE without END TYPE\n"},
       {"END TYPE", "1:5: END TYPE without TYPE\n"},
       {"DIM a AS T", "1:5: Type not defined\n"},
