@@ -179,11 +179,11 @@ string_assign(v->k, input_chars(1, 0, false));
 
 void screen_and_graphics() {
   uint32_t statement_mark = temp_count;
-BASIC_STATEMENT(10, v->screen = new_image(640, 480, 32, true));   // S& = _NEWIMAGE(640, 480, 32)
+BASIC_STATEMENT(10, v->screen = new_image(640, 480, 32, true));   // S& = NEWIMAGE(640, 480, 32)
 BASIC_STATEMENT(10, screen_select(v->screen, 0, 0, 0, 0, 0x1));  // SCREEN S&
 BASIC_STATEMENT(20, clear_screen(0, 0, 0));                       // CLS
 BASIC_STATEMENT(30, locate_cursor(5, 10, 0, 0, 0, 0x3));          // LOCATE 5, 10
-BASIC_STATEMENT(40, set_window_title(string_from_cstring("Demo")));   // _TITLE "Demo"
+BASIC_STATEMENT(40, set_window_title(string_from_cstring("Demo")));   // TITLE "Demo"
 BASIC_STATEMENT(50, pset_point(10, 10, 0xFFFF0000u, 0x2));        // PSET (10, 10), red (0x2: colour given)
 }
 
