@@ -302,6 +302,14 @@ const std::vector<BuiltinFunction>& runtime_functions() {
       {"PALETTECOLOR", {A::Number, A::Number}, R::Long, "static_cast<int32_t>(palette_colour({0}, {1}, true))", nullptr},
       {"PIXELSIZE", {}, R::Long, "image_pixel_size(0, false)", nullptr},
       {"PIXELSIZE", {A::Number}, R::Long, "image_pixel_size({0}, true)", nullptr},
+      // The colours COLOR set last, and how text is drawn (1 ink only,
+      // 2 background only, 3 both).
+      {"FOREGROUNDCOLOR", {}, R::Long, "static_cast<int32_t>(image_default_colour(0, false))", nullptr},
+      {"FOREGROUNDCOLOR", {A::Number}, R::Long, "static_cast<int32_t>(image_default_colour({0}, true))", nullptr},
+      {"BACKGROUNDCOLOR", {}, R::Long, "static_cast<int32_t>(image_background_colour(0, false))", nullptr},
+      {"BACKGROUNDCOLOR", {A::Number}, R::Long, "static_cast<int32_t>(image_background_colour({0}, true))", nullptr},
+      {"PRINTMODE", {}, R::Long, "print_mode_of(0, false)", nullptr},
+      {"PRINTMODE", {A::Number}, R::Long, "print_mode_of({0}, true)", nullptr},
       // The window's place on the desktop (0 without a window).
       {"WINDOWX", {}, R::Long, "window_x()", nullptr},
       {"WINDOWY", {}, R::Long, "window_y()", nullptr},
@@ -393,6 +401,19 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       {"BLEND", {A::Number}, "blend_off({0}, true)", "OFF"},
       {"PALETTECOLOR", {A::Number, A::Number}, "set_palette_colour({0}, {1}, 0, false)", nullptr},
       {"PALETTECOLOR", {A::Number, A::Number, A::Number}, "set_palette_colour({0}, {1}, {2}, true)", nullptr},
+      // All 256 entries from the source image (or the first given) to the
+      // destination image (or the second given).
+      {"COPYPALETTE", {}, "copy_palette(0, false, 0, false)", nullptr},
+      {"COPYPALETTE", {A::Number}, "copy_palette({0}, true, 0, false)", nullptr},
+      {"COPYPALETTE", {A::Number, A::Number}, "copy_palette({0}, true, {1}, true)", nullptr},
+      // Text drawn with its background (FILL), over what is there (KEEP),
+      // or as its background alone (BACKGROUND).
+      {"PRINTMODE", {}, "set_print_mode(1, 0, false)", "FILL"},
+      {"PRINTMODE", {A::Number}, "set_print_mode(1, {0}, true)", "FILL"},
+      {"PRINTMODE", {}, "set_print_mode(2, 0, false)", "KEEP"},
+      {"PRINTMODE", {A::Number}, "set_print_mode(2, {0}, true)", "KEEP"},
+      {"PRINTMODE", {}, "set_print_mode(3, 0, false)", "BACKGROUND"},
+      {"PRINTMODE", {A::Number}, "set_print_mode(3, {0}, true)", "BACKGROUND"},
       {"PUTIMAGE", {A::Double, A::Double, A::Number}, "put_image({0}, {1}, 0, 0, {2}, 0, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_SOURCE_HANDLE)", nullptr},
       {"PUTIMAGE", {A::Double, A::Double, A::Number, A::Number},
        "put_image({0}, {1}, 0, 0, {2}, {3}, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_SOURCE_HANDLE | PUT_DEST_HANDLE)", nullptr},
@@ -412,6 +433,11 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       {"SOUNDVOLUME", {A::Number, A::Double}, "sound_volume({0}, {1})", nullptr},
       {"FREESOUND", {A::Number}, "sound_close({0})", nullptr},
       {"SOUNDPOSITION", {A::Number, A::Double}, "sound_set_position({0}, {1})", nullptr},
+      // Where a sound comes from: x left (-) to right (+), y, z; its
+      // distance softens it (a file opened with VOL).
+      {"SOUNDBALANCE", {A::Number, A::Double}, "sound_balance({0}, {1}, 0, 0)", nullptr},
+      {"SOUNDBALANCE", {A::Number, A::Double, A::Double}, "sound_balance({0}, {1}, {2}, 0)", nullptr},
+      {"SOUNDBALANCE", {A::Number, A::Double, A::Double, A::Double}, "sound_balance({0}, {1}, {2}, {3})", nullptr},
       // Stops a playing sound after that many seconds.
       {"SOUNDLIMIT", {A::Number, A::Double}, "sound_limit({0}, {1})", nullptr},
       // A raw sample (from -1 to 1) for the left and right channels, or both.

@@ -5,7 +5,7 @@
 ' a freed handle or one that never was is error 5. SOUNDPAUSED, COPYSOUND,
 ' SOUNDLIMIT (a sound with a limit does not loop: error 5), SOUNDPOSITION
 ' of the music stream, PLAYSOUND of a file's name, and raw samples:
-' SAMPLERATE, SOUNDSAMPLE and SAMPLESQUEUED.
+' SAMPLERATE, SOUNDSAMPLE and SAMPLESQUEUED; SOUNDBALANCE.
 OPEN "result.txt" FOR OUTPUT AS #1
 N& = 22050
 W$ = "RIFF" + MKL$(36 + N&) + "WAVE" + "fmt " + MKL$(16) + MKI$(1) + MKI$(1) + MKL$(N&) + MKL$(N&)
@@ -13,7 +13,7 @@ W$ = W$ + MKI$(1) + MKI$(8) + "data" + MKL$(N&) + STRING$(N&, 128)
 OPEN "tone.wav" FOR BINARY AS #2: PUT #2, , W$: CLOSE #2
 H& = LOADSOUND("tone.wav", "SYNC, VOL, PAUSE, LEN")
 PRINT #1, H& > 1; SOUNDLENGTH(H&); SOUNDPLAYING(H&)
-PLAYSOUND H&: SOUNDVOLUME H&, .5: PAUSESOUND H&: LOOPSOUND H&
+PLAYSOUND H&: SOUNDVOLUME H&, .5: SOUNDBALANCE H&, -1: SOUNDBALANCE H&, 1, 2, 3: PAUSESOUND H&: LOOPSOUND H&
 PRINT #1, SOUNDPLAYING(H&)
 STOPSOUND H&
 PRINT #1, SOUNDPLAYING(H&)
