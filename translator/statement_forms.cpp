@@ -423,6 +423,16 @@ const std::vector<RuntimeStatement>& runtime_statements() {
        "put_image({0}, {1}, {2}, {3}, {4}, {5}, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_DEST_SECOND | PUT_SOURCE_HANDLE | "
        "PUT_DEST_HANDLE)",
        nullptr},
+      // A part of the image, (sx1, sy1)-(sx2, sy2), at a point or stretched.
+      {"PUTIMAGE", {A::Double, A::Double, A::Number, A::Number, A::Double, A::Double, A::Double, A::Double},
+       "put_image({0}, {1}, 0, 0, {2}, {3}, {4}, {5}, {6}, {7}, PUT_DEST_FIRST | PUT_SOURCE_HANDLE | PUT_DEST_HANDLE | "
+       "PUT_SOURCE_FIRST | PUT_SOURCE_SECOND)",
+       nullptr},
+      {"PUTIMAGE",
+       {A::Double, A::Double, A::Double, A::Double, A::Number, A::Number, A::Double, A::Double, A::Double, A::Double},
+       "put_image({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, PUT_DEST_FIRST | PUT_DEST_SECOND | PUT_SOURCE_HANDLE "
+       "| PUT_DEST_HANDLE | PUT_SOURCE_FIRST | PUT_SOURCE_SECOND)",
+       nullptr},
       // Sound files by their handles.
       {"PLAYSOUND", {A::Number}, "sound_play({0})", nullptr},
       // A file played once, without a handle.

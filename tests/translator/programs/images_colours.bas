@@ -1,7 +1,8 @@
 ' The runtime's own image and colour words: RGB, RGBA and the parts of a
 ' colour on a 32-bit image and on a palette screen; NEWIMAGE, COPYIMAGE,
 ' DESTINATIONIMAGE and SOURCEIMAGE (statements and functions), DISPLAYIMAGE,
-' PUTIMAGE whole, stretched and onto another image, FREEIMAGE, and LOADIMAGE
+' PUTIMAGE whole, stretched, onto another image and of a part (at a point
+' and stretched), FREEIMAGE, and LOADIMAGE
 ' of a missing file; POINT gives a 32-bit pixel's colour whole. CLEARCOLOR,
 ' BLEND [OFF], BLENDING, PALETTECOLOR and PIXELSIZE on a 32-bit image and a
 ' palette image; COPYPALETTE, FOREGROUNDCOLOR, BACKGROUNDCOLOR and PRINTMODE
@@ -28,7 +29,9 @@ SOURCEIMAGE I&
 PRINT #1, POINT(1, 1) = C&; SOURCEIMAGE = I&
 SOURCEIMAGE S&
 D& = NEWIMAGE(8, 8, 32): PUTIMAGE 2, 3, I&, D&: SOURCEIMAGE D&
-PRINT #1, POINT(3, 4) = C&; POINT(2, 3) = C&: SOURCEIMAGE S&
+PRINT #1, POINT(3, 4) = C&; POINT(2, 3) = C&;
+PUTIMAGE 5, 5, I&, D&, 1, 1, 2, 2: PUTIMAGE 0, 6, 1, 7, I&, D&, 1, 1, 1, 1
+PRINT #1, POINT(5, 5) = C&; POINT(6, 6) = C&; POINT(0, 7) = C&; POINT(1, 6) = C&: SOURCEIMAGE S&
 FREEIMAGE K&: FREEIMAGE I&
 PRINT #1, LOADIMAGE("missing.png"); LOADIMAGE("missing.png", 32)
 PRINT #1, PIXELSIZE; PIXELSIZE(P&); CLEARCOLOR; CLEARCOLOR(P&); BLENDING
