@@ -49,11 +49,15 @@ std::string Emitter::runtime_statement(Function& f, const Stmt& s) {
       default: pieces.push_back(convert(v, BasicType::Long, pos)); break;
     }
   }
+  // {n}: the n-th operand's C++ (n may take two digits).
   std::string code;
   for (const char* p = r->form; *p != '\0'; ++p) {
-    if (p[0] == '{' && p[1] >= '0' && p[1] <= '9' && p[2] == '}') {
-      code += pieces[static_cast<size_t>(p[1] - '0')];
-      p += 2;
+    size_t index = 0;
+    const char* digit = p + 1;
+    while (*p == '{' && *digit >= '0' && *digit <= '9') index = index * 10 + static_cast<size_t>(*digit++ - '0');
+    if (*p == '{' && digit > p + 1 && *digit == '}') {
+      code += pieces[index];
+      p = digit;
     } else {
       code += *p;
     }

@@ -433,6 +433,33 @@ const std::vector<RuntimeStatement>& runtime_statements() {
        "put_image({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, PUT_DEST_FIRST | PUT_DEST_SECOND | PUT_SOURCE_HANDLE "
        "| PUT_DEST_HANDLE | PUT_SOURCE_FIRST | PUT_SOURCE_SECOND)",
        nullptr},
+      // A triangle of an image (source corners, the image) drawn onto a
+      // triangle of the destination image or the one given, its pixels
+      // mapped; SEAMLESS leaves out the far edges, so that triangles that
+      // share an edge draw it once.
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, 0, TRIANGLE_SOURCE_HANDLE)",
+       nullptr},
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13}, TRIANGLE_SOURCE_HANDLE | "
+       "TRIANGLE_DEST_HANDLE)",
+       nullptr},
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, 0, TRIANGLE_SOURCE_HANDLE | "
+       "TRIANGLE_SEAMLESS)",
+       "SEAMLESS"},
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13}, TRIANGLE_SOURCE_HANDLE | "
+       "TRIANGLE_DEST_HANDLE | TRIANGLE_SEAMLESS)",
+       "SEAMLESS"},
       // Sound files by their handles.
       {"PLAYSOUND", {A::Number}, "sound_play({0})", nullptr},
       // A file played once, without a handle.

@@ -84,7 +84,7 @@ bool is_runtime_function(const std::string& name_with_suffix);
 struct RuntimeStatement {
   const char* name;
   std::vector<ArgKind> args;
-  const char* form;  // {0}... the operands after the word
+  const char* form;  // {0}... the operands after the word (two digits from {10})
   const char* word;
 };
 // The statement of that name for operands that are strings where `strings`

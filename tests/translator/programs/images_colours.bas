@@ -2,7 +2,7 @@
 ' colour on a 32-bit image and on a palette screen; NEWIMAGE, COPYIMAGE,
 ' DESTINATIONIMAGE and SOURCEIMAGE (statements and functions), DISPLAYIMAGE,
 ' PUTIMAGE whole, stretched, onto another image and of a part (at a point
-' and stretched), FREEIMAGE, and LOADIMAGE
+' and stretched), MAPTRIANGLE [SEAMLESS], FREEIMAGE, and LOADIMAGE
 ' of a missing file; POINT gives a 32-bit pixel's colour whole. CLEARCOLOR,
 ' BLEND [OFF], BLENDING, PALETTECOLOR and PIXELSIZE on a 32-bit image and a
 ' palette image; COPYPALETTE, FOREGROUNDCOLOR, BACKGROUNDCOLOR and PRINTMODE
@@ -32,6 +32,11 @@ D& = NEWIMAGE(8, 8, 32): PUTIMAGE 2, 3, I&, D&: SOURCEIMAGE D&
 PRINT #1, POINT(3, 4) = C&; POINT(2, 3) = C&;
 PUTIMAGE 5, 5, I&, D&, 1, 1, 2, 2: PUTIMAGE 0, 6, 1, 7, I&, D&, 1, 1, 1, 1
 PRINT #1, POINT(5, 5) = C&; POINT(6, 6) = C&; POINT(0, 7) = C&; POINT(1, 6) = C&: SOURCEIMAGE S&
+' A triangle of I&, drawn twice its size onto D& and onto the screen.
+MAPTRIANGLE 1, 1, 1, 1, 1, 1, I&, 0, 0, 7, 0, 0, 7, D&: SOURCEIMAGE D&
+PRINT #1, POINT(1, 1) = C&; POINT(6, 0) = C&; POINT(7, 7) = C&: SOURCEIMAGE S&
+MAPTRIANGLE SEAMLESS, 1, 1, 1, 1, 1, 1, I&, 30, 30, 34, 30, 30, 34
+PRINT #1, POINT(30, 30) = C&; POINT(34, 30) = C&
 FREEIMAGE K&: FREEIMAGE I&
 PRINT #1, LOADIMAGE("missing.png"); LOADIMAGE("missing.png", 32)
 PRINT #1, PIXELSIZE; PIXELSIZE(P&); CLEARCOLOR; CLEARCOLOR(P&); BLENDING
