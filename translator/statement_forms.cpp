@@ -399,6 +399,14 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       {"BLEND", {A::Number}, "blend_on({0}, true)", nullptr},
       {"BLEND", {}, "blend_off(0, false)", "OFF"},
       {"BLEND", {A::Number}, "blend_off({0}, true)", "OFF"},
+      // The alpha (0 to 255) of a 32-bit image's pixels: all, those of one
+      // colour, or those whose channels lie between two colours'.
+      {"PIXELALPHA", {A::Number}, "set_alpha({0}, 0, 0, 0, 0, false)", nullptr},
+      {"PIXELALPHA", {A::Number, A::Number}, "set_alpha({0}, {1}, 0, ALPHA_COLOUR_GIVEN, 0, false)", nullptr},
+      {"PIXELALPHA", {A::Number, A::Number, A::Number},
+       "set_alpha({0}, {1}, {2}, ALPHA_COLOUR_GIVEN | ALPHA_COLOUR2_GIVEN, 0, false)", nullptr},
+      {"PIXELALPHA", {A::Number, A::Number, A::Number, A::Number},
+       "set_alpha({0}, {1}, {2}, ALPHA_COLOUR_GIVEN | ALPHA_COLOUR2_GIVEN, {3}, true)", nullptr},
       {"PALETTECOLOR", {A::Number, A::Number}, "set_palette_colour({0}, {1}, 0, false)", nullptr},
       {"PALETTECOLOR", {A::Number, A::Number, A::Number}, "set_palette_colour({0}, {1}, {2}, true)", nullptr},
       // All 256 entries from the source image (or the first given) to the
@@ -464,6 +472,10 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       {"PLAYSOUND", {A::Number}, "sound_play({0})", nullptr},
       // A file played once, without a handle.
       {"PLAYSOUND", {A::String}, "sound_play_file({0}, false, 0, false)", nullptr},
+      {"PLAYSOUND", {A::String, A::Double}, "sound_play_file({0}, false, {1}, true)", nullptr},
+      // SYNC: in a slot of its own, beside other sounds.
+      {"PLAYSOUND", {A::String}, "sound_play_file({0}, true, 0, false)", "SYNC"},
+      {"PLAYSOUND", {A::String, A::Double}, "sound_play_file({0}, true, {1}, true)", "SYNC"},
       {"LOOPSOUND", {A::Number}, "sound_loop({0})", nullptr},
       {"PAUSESOUND", {A::Number}, "sound_pause({0})", nullptr},
       {"STOPSOUND", {A::Number}, "sound_stop({0})", nullptr},

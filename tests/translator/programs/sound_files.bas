@@ -4,7 +4,7 @@
 ' LOOPSOUND, STOPSOUND and FREESOUND; a file that is no sound gives 0, and
 ' a freed handle or one that never was is error 5. SOUNDPAUSED, COPYSOUND,
 ' SOUNDLIMIT (a sound with a limit does not loop: error 5), SOUNDPOSITION
-' of the music stream, PLAYSOUND of a file's name, and raw samples:
+' of the music stream, PLAYSOUND [SYNC,] of a file's name [and a volume], raw samples:
 ' SAMPLERATE, SOUNDSAMPLE and SAMPLESQUEUED; SOUNDBALANCE.
 OPEN "result.txt" FOR OUTPUT AS #1
 N& = 22050
@@ -27,7 +27,7 @@ PRINT #1, M&; LOADSOUND("result.txt", "SYNC")
 FREESOUND M&
 M& = LOADSOUND("tone.wav", "SETPOS")
 SOUNDPOSITION M&, .5: PRINT #1, SOUNDPOSITION(M&)
-PLAYSOUND "tone.wav"
+PLAYSOUND "tone.wav": PLAYSOUND "tone.wav", .5: PLAYSOUND SYNC, "tone.wav": PLAYSOUND SYNC, "tone.wav", 1
 PRINT #1, SAMPLERATE; SAMPLESQUEUED
 FOR I = 1 TO 22050: SOUNDSAMPLE SIN(I / 10) / 2: NEXT: SOUNDSAMPLE 0, .5
 PRINT #1, SAMPLESQUEUED > 0
