@@ -18,8 +18,8 @@ std::string Emitter::runtime_statement(Function& f, const Stmt& s) {
   std::vector<bool> strings(s.exprs.size());
   const RuntimeStatement* r = nullptr;
   if (!word.empty()) {
-    // Only the word's form is tried before the operands are read: a word
-    // that is none of the statement's is an ordinary operand.
+    // The word's own forms first, for the operands after it; when none
+    // takes that many, the word is an ordinary operand.
     std::vector<bool> after_word(s.exprs.size(), false);
     for (size_t i = 1; i < s.exprs.size(); ++i) {
       values[i] = expression(f, *s.exprs[i]);
