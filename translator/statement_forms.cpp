@@ -291,6 +291,25 @@ const std::vector<BuiltinFunction>& runtime_functions() {
       {"DESTINATIONIMAGE", {}, R::Long, "dest_handle()", nullptr},
       {"SOURCEIMAGE", {}, R::Long, "source_handle()", nullptr},
       {"DISPLAYIMAGE", {}, R::Long, "display_handle()", nullptr},
+      // An image's settings: its clear colour (-1 on a text image, 0 on a
+      // 32-bit one), whether it blends (-1), a palette entry, the bytes of
+      // a pixel (0 on a text image).
+      {"CLEARCOLOR", {}, R::Long, "image_clear_colour(0, false)", nullptr},
+      {"CLEARCOLOR", {A::Number}, R::Long, "image_clear_colour({0}, true)", nullptr},
+      {"BLENDING", {}, R::Long, "image_blending(0, false)", nullptr},
+      {"BLENDING", {A::Number}, R::Long, "image_blending({0}, true)", nullptr},
+      {"PALETTECOLOR", {A::Number}, R::Long, "static_cast<int32_t>(palette_colour({0}, 0, false))", nullptr},
+      {"PALETTECOLOR", {A::Number, A::Number}, R::Long, "static_cast<int32_t>(palette_colour({0}, {1}, true))", nullptr},
+      {"PIXELSIZE", {}, R::Long, "image_pixel_size(0, false)", nullptr},
+      {"PIXELSIZE", {A::Number}, R::Long, "image_pixel_size({0}, true)", nullptr},
+      // The colours COLOR set last, and how text is drawn (1 ink only,
+      // 2 background only, 3 both).
+      {"FOREGROUNDCOLOR", {}, R::Long, "static_cast<int32_t>(image_default_colour(0, false))", nullptr},
+      {"FOREGROUNDCOLOR", {A::Number}, R::Long, "static_cast<int32_t>(image_default_colour({0}, true))", nullptr},
+      {"BACKGROUNDCOLOR", {}, R::Long, "static_cast<int32_t>(image_background_colour(0, false))", nullptr},
+      {"BACKGROUNDCOLOR", {A::Number}, R::Long, "static_cast<int32_t>(image_background_colour({0}, true))", nullptr},
+      {"PRINTMODE", {}, R::Long, "print_mode_of(0, false)", nullptr},
+      {"PRINTMODE", {A::Number}, R::Long, "print_mode_of({0}, true)", nullptr},
       // The window's place on the desktop (0 without a window).
       {"WINDOWX", {}, R::Long, "window_x()", nullptr},
       {"WINDOWY", {}, R::Long, "window_y()", nullptr},
@@ -319,6 +338,12 @@ const std::vector<BuiltinFunction>& runtime_functions() {
       {"LOADSOUND", {A::String, A::String}, R::Long, "static_cast<int32_t>(sound_open({0}, {1}, true))", nullptr},
       {"SOUNDPLAYING", {A::Number}, R::Long, "sound_is_playing({0})", nullptr},
       {"SOUNDLENGTH", {A::Number}, R::Double, "sound_length({0})", nullptr},
+      {"SOUNDPAUSED", {A::Number}, R::Long, "sound_is_paused({0})", nullptr},
+      {"SOUNDPOSITION", {A::Number}, R::Double, "sound_position({0})", nullptr},
+      {"COPYSOUND", {A::Number}, R::Long, "static_cast<int32_t>(sound_copy({0}))", nullptr},
+      // Raw samples: the output's rate and the seconds queued.
+      {"SAMPLERATE", {}, R::Long, "sample_rate_query()", nullptr},
+      {"SAMPLESQUEUED", {}, R::Double, "raw_queued_seconds()", nullptr},
       // TCP/IP streams: a listening host ("TCP/IP:port"), a client
       // ("TCP/IP:port:host"), a connection a host accepts (0 when none
       // waits); whether a stream is connected (-1) and its address.
@@ -327,6 +352,8 @@ const std::vector<BuiltinFunction>& runtime_functions() {
       {"OPENCONNECTION", {A::Number}, R::Long, "accept_connection({0})", nullptr},
       {"STREAMCONNECTED", {A::Number}, R::Long, "tcp_connected({0})", nullptr},
       {"STREAMADDRESS$", {A::Number}, R::String, "tcp_address({0})", nullptr},
+      // This machine's address as the internet sees it ("" when unknown).
+      {"EXTERNALADDRESS$", {}, R::String, "external_address()", nullptr},
   };
   return table;
 }
@@ -347,6 +374,7 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       // Full screen in the best mode, or windowed again.
       {"FULLSCREEN", {}, "full_screen_select(2)", nullptr},
       {"FULLSCREEN", {}, "full_screen_select(1)", "OFF"},
+      {"FULLSCREEN", {}, "full_screen_select(3)", "SQUARE"},
       // One more frame now, and the program draws its frames from then on.
       {"DISPLAY", {}, "display_now()", nullptr},
       // A loop held to at most n passes a second.
@@ -361,6 +389,39 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       {"FREEIMAGE", {A::Number}, "free_image({0}, true)", nullptr},
       {"DESTINATIONIMAGE", {A::Number}, "select_dest({0})", nullptr},
       {"SOURCEIMAGE", {A::Number}, "select_source({0})", nullptr},
+      // The clear (transparent) colour of the destination image or the one
+      // given, or none; blending of 32-bit images on or off; a palette entry.
+      {"CLEARCOLOR", {A::Number}, "set_clear_colour({0}, CLEAR_COLOUR_GIVEN, 0, false)", nullptr},
+      {"CLEARCOLOR", {A::Number, A::Number}, "set_clear_colour({0}, CLEAR_COLOUR_GIVEN, {1}, true)", nullptr},
+      {"CLEARCOLOR", {}, "set_clear_colour(0, CLEAR_NONE_GIVEN, 0, false)", "NONE"},
+      {"CLEARCOLOR", {A::Number}, "set_clear_colour(0, CLEAR_NONE_GIVEN, {0}, true)", "NONE"},
+      {"BLEND", {}, "blend_on(0, false)", nullptr},
+      {"BLEND", {A::Number}, "blend_on({0}, true)", nullptr},
+      {"BLEND", {}, "blend_off(0, false)", "OFF"},
+      {"BLEND", {A::Number}, "blend_off({0}, true)", "OFF"},
+      // The alpha (0 to 255) of a 32-bit image's pixels: all, those of one
+      // colour, or those whose channels lie between two colours'.
+      {"PIXELALPHA", {A::Number}, "set_alpha({0}, 0, 0, 0, 0, false)", nullptr},
+      {"PIXELALPHA", {A::Number, A::Number}, "set_alpha({0}, {1}, 0, ALPHA_COLOUR_GIVEN, 0, false)", nullptr},
+      {"PIXELALPHA", {A::Number, A::Number, A::Number},
+       "set_alpha({0}, {1}, {2}, ALPHA_COLOUR_GIVEN | ALPHA_COLOUR2_GIVEN, 0, false)", nullptr},
+      {"PIXELALPHA", {A::Number, A::Number, A::Number, A::Number},
+       "set_alpha({0}, {1}, {2}, ALPHA_COLOUR_GIVEN | ALPHA_COLOUR2_GIVEN, {3}, true)", nullptr},
+      {"PALETTECOLOR", {A::Number, A::Number}, "set_palette_colour({0}, {1}, 0, false)", nullptr},
+      {"PALETTECOLOR", {A::Number, A::Number, A::Number}, "set_palette_colour({0}, {1}, {2}, true)", nullptr},
+      // All 256 entries from the source image (or the first given) to the
+      // destination image (or the second given).
+      {"COPYPALETTE", {}, "copy_palette(0, false, 0, false)", nullptr},
+      {"COPYPALETTE", {A::Number}, "copy_palette({0}, true, 0, false)", nullptr},
+      {"COPYPALETTE", {A::Number, A::Number}, "copy_palette({0}, true, {1}, true)", nullptr},
+      // Text drawn with its background (FILL), over what is there (KEEP),
+      // or as its background alone (BACKGROUND).
+      {"PRINTMODE", {}, "set_print_mode(1, 0, false)", "FILL"},
+      {"PRINTMODE", {A::Number}, "set_print_mode(1, {0}, true)", "FILL"},
+      {"PRINTMODE", {}, "set_print_mode(2, 0, false)", "KEEP"},
+      {"PRINTMODE", {A::Number}, "set_print_mode(2, {0}, true)", "KEEP"},
+      {"PRINTMODE", {}, "set_print_mode(3, 0, false)", "BACKGROUND"},
+      {"PRINTMODE", {A::Number}, "set_print_mode(3, {0}, true)", "BACKGROUND"},
       {"PUTIMAGE", {A::Double, A::Double, A::Number}, "put_image({0}, {1}, 0, 0, {2}, 0, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_SOURCE_HANDLE)", nullptr},
       {"PUTIMAGE", {A::Double, A::Double, A::Number, A::Number},
        "put_image({0}, {1}, 0, 0, {2}, {3}, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_SOURCE_HANDLE | PUT_DEST_HANDLE)", nullptr},
@@ -370,13 +431,67 @@ const std::vector<RuntimeStatement>& runtime_statements() {
        "put_image({0}, {1}, {2}, {3}, {4}, {5}, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_DEST_SECOND | PUT_SOURCE_HANDLE | "
        "PUT_DEST_HANDLE)",
        nullptr},
+      // A part of the image, (sx1, sy1)-(sx2, sy2), at a point or stretched.
+      {"PUTIMAGE", {A::Double, A::Double, A::Number, A::Number, A::Double, A::Double, A::Double, A::Double},
+       "put_image({0}, {1}, 0, 0, {2}, {3}, {4}, {5}, {6}, {7}, PUT_DEST_FIRST | PUT_SOURCE_HANDLE | PUT_DEST_HANDLE | "
+       "PUT_SOURCE_FIRST | PUT_SOURCE_SECOND)",
+       nullptr},
+      {"PUTIMAGE",
+       {A::Double, A::Double, A::Double, A::Double, A::Number, A::Number, A::Double, A::Double, A::Double, A::Double},
+       "put_image({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, PUT_DEST_FIRST | PUT_DEST_SECOND | PUT_SOURCE_HANDLE "
+       "| PUT_DEST_HANDLE | PUT_SOURCE_FIRST | PUT_SOURCE_SECOND)",
+       nullptr},
+      // A triangle of an image (source corners, the image) drawn onto a
+      // triangle of the destination image or the one given, its pixels
+      // mapped; SEAMLESS leaves out the far edges, so that triangles that
+      // share an edge draw it once.
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, 0, TRIANGLE_SOURCE_HANDLE)",
+       nullptr},
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13}, TRIANGLE_SOURCE_HANDLE | "
+       "TRIANGLE_DEST_HANDLE)",
+       nullptr},
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, 0, TRIANGLE_SOURCE_HANDLE | "
+       "TRIANGLE_SEAMLESS)",
+       "SEAMLESS"},
+      {"MAPTRIANGLE",
+       {A::Single, A::Single, A::Single, A::Single, A::Single, A::Single, A::Number, A::Number, A::Number, A::Number,
+        A::Number, A::Number, A::Number, A::Number},
+       "map_triangle({0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13}, TRIANGLE_SOURCE_HANDLE | "
+       "TRIANGLE_DEST_HANDLE | TRIANGLE_SEAMLESS)",
+       "SEAMLESS"},
       // Sound files by their handles.
       {"PLAYSOUND", {A::Number}, "sound_play({0})", nullptr},
+      // A file played once, without a handle.
+      {"PLAYSOUND", {A::String}, "sound_play_file({0}, false, 0, false)", nullptr},
+      {"PLAYSOUND", {A::String, A::Double}, "sound_play_file({0}, false, {1}, true)", nullptr},
+      // SYNC: in a slot of its own, beside other sounds.
+      {"PLAYSOUND", {A::String}, "sound_play_file({0}, true, 0, false)", "SYNC"},
+      {"PLAYSOUND", {A::String, A::Double}, "sound_play_file({0}, true, {1}, true)", "SYNC"},
       {"LOOPSOUND", {A::Number}, "sound_loop({0})", nullptr},
       {"PAUSESOUND", {A::Number}, "sound_pause({0})", nullptr},
       {"STOPSOUND", {A::Number}, "sound_stop({0})", nullptr},
       {"SOUNDVOLUME", {A::Number, A::Double}, "sound_volume({0}, {1})", nullptr},
       {"FREESOUND", {A::Number}, "sound_close({0})", nullptr},
+      {"SOUNDPOSITION", {A::Number, A::Double}, "sound_set_position({0}, {1})", nullptr},
+      // Where a sound comes from: x left (-) to right (+), y, z; its
+      // distance softens it (a file opened with VOL).
+      {"SOUNDBALANCE", {A::Number, A::Double}, "sound_balance({0}, {1}, 0, 0)", nullptr},
+      {"SOUNDBALANCE", {A::Number, A::Double, A::Double}, "sound_balance({0}, {1}, {2}, 0)", nullptr},
+      {"SOUNDBALANCE", {A::Number, A::Double, A::Double, A::Double}, "sound_balance({0}, {1}, {2}, {3})", nullptr},
+      // Stops a playing sound after that many seconds.
+      {"SOUNDLIMIT", {A::Number, A::Double}, "sound_limit({0}, {1})", nullptr},
+      // A raw sample (from -1 to 1) for the left and right channels, or both.
+      {"SOUNDSAMPLE", {A::Double}, "raw_sample_out({0}, 0, false)", nullptr},
+      {"SOUNDSAMPLE", {A::Double, A::Double}, "raw_sample_out({0}, {1}, true)", nullptr},
   };
   return table;
 }
@@ -431,12 +546,21 @@ bool is_runtime_function(const std::string& name) {
   return false;
 }
 
-const RuntimeStatement* find_runtime_statement(const std::string& name, size_t count, const std::string& word) {
+const RuntimeStatement* find_runtime_statement(const std::string& name, const std::vector<bool>& strings,
+                                               const std::string& first_word) {
+  const RuntimeStatement* first = nullptr;
   for (const RuntimeStatement& r : runtime_statements()) {
     if (name != r.name) continue;
-    if (r.word != nullptr ? word == r.word : word.empty() && r.args.size() == count) return &r;
+    // The operands that the table's args describe: after the word, if any.
+    size_t skip = r.word != nullptr ? 1 : 0;
+    if (first_word != (r.word != nullptr ? r.word : "")) continue;
+    if (r.args.size() + skip != strings.size()) continue;
+    if (first == nullptr) first = &r;
+    bool match = true;
+    for (size_t i = 0; i < r.args.size(); ++i) match = match && (r.args[i] == ArgKind::String) == strings[i + skip];
+    if (match) return &r;
   }
-  return nullptr;
+  return first;
 }
 
 bool is_runtime_statement(const std::string& name) {

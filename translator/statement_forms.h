@@ -79,17 +79,20 @@ bool is_builtin_name(const std::string& name_with_suffix);
 bool is_runtime_function(const std::string& name_with_suffix);
 
 // A statement of the runtime's own beyond the classic dialect, written as a
-// SUB call is: its keyword and operands. `word` names an operand that is a
-// bare word (WINDOWMOVE CENTER) in place of `args`.
+// SUB call is: its keyword and operands. With `word`, the first operand is
+// that bare word (WINDOWMOVE CENTER, BLEND OFF) and `args` are the others.
 struct RuntimeStatement {
   const char* name;
   std::vector<ArgKind> args;
-  const char* form;  // {0}... the operands
+  const char* form;  // {0}... the operands after the word (two digits from {10})
   const char* word;
 };
-// The statement of that name taking `count` operands; with `word` set, the
-// one whose single operand is that bare word. Null when none matches.
-const RuntimeStatement* find_runtime_statement(const std::string& name, size_t count, const std::string& word);
+// The statement of that name for operands that are strings where `strings`
+// has true, among the forms of the bare word `first_word` (empty: the forms
+// without a word); else the first of them with that count (its operands then
+// mismatch). Null when none takes that many.
+const RuntimeStatement* find_runtime_statement(const std::string& name, const std::vector<bool>& strings,
+                                               const std::string& first_word);
 // Whether the name is a statement of the runtime's own (a program's SUB of
 // the name keeps it), and whether that statement takes no operands.
 bool is_runtime_statement(const std::string& name);

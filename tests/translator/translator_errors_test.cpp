@@ -154,6 +154,12 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"MOUSEHIDE 1", "1:1: Argument-count mismatch\n"},
       {"X& = NEWIMAGE(1)", "1:6: Argument-count mismatch\n"},
       {"X& = LOADFONT(1, 2)", "1:15: Type mismatch\n"},
+      {"BLEND OFF, \"x\"", "1:12: Type mismatch\n"},
+      {"CLEARCOLOR NONE, 1, 2", "1:1: Argument-count mismatch\n"},
+      {"WINDOWMOVE OFF", "1:1: Argument-count mismatch\n"},
+      {"PLAYSOUND", "1:1: Argument-count mismatch\n"},
+      // A runtime statement that can stand alone, then a colon: no label.
+      {"GOTO MOUSEHIDE\nMOUSEHIDE: PRINT", "1:6: Label not defined\n"},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(error_lines(c.program), c.errors) << c.program;
 }

@@ -2,7 +2,8 @@
 ' OPENCLIENT, OPENCONNECTION (0 while nobody waits), STREAMCONNECTED and
 ' STREAMADDRESS$; a message goes with PRINT # and comes with INPUT #, raw
 ' bytes go with PUT # and come with GET #, and closing one end disconnects
-' the other. Waits go at RATE's pace.
+' the other. Waits go at RATE's pace. EXTERNALADDRESS$ is "" when no
+' address-echo service is set.
 OPEN "result.txt" FOR OUTPUT AS #1
 RANDOMIZE TIMER
 DO
@@ -25,5 +26,6 @@ PRINT #1, Y$
 CLOSE #C&
 DO: RATE 100: LOOP UNTIL STREAMCONNECTED(K&) = 0
 PRINT #1, STREAMCONNECTED(K&)
+PRINT #1, "["; EXTERNALADDRESS$; "]"
 CLOSE
 SYSTEM
