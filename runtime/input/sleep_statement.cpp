@@ -4,6 +4,7 @@
 
 #include "platform/sleep.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/events.h"
 #include "runtime/core/frame_state.h"
 #include "runtime/core/key_buffer.h"
 #include "runtime/devices/key_press.h"
@@ -16,10 +17,14 @@ constexpr int32_t ERR_OVERFLOW = 6;
 
 bool stopping() { return stop_requested.load(RELAXED) != 0; }
 
+// A trapped event (ON TIMER, ON KEY, ... switched ON) that waits for its
+// routine ends SLEEP, as a key does: the routine runs at the check after it.
+bool event_due() { return !error_state.in_handler && events_waiting(); }
+
 void sleep_for(int32_t seconds, bool seconds_given) {
   key_press_seen.store(0, RELAXED);
   if (!seconds_given || seconds < 1) {
-    while (key_press_seen.load(RELAXED) == 0 && !stopping()) platform_sleep_ms(32);
+    while (key_press_seen.load(RELAXED) == 0 && !stopping() && !event_due()) platform_sleep_ms(32);
     return;
   }
   uint64_t end = static_cast<uint64_t>(SDL_GetTicks()) + static_cast<uint64_t>(seconds) * 1000u;
@@ -28,7 +33,7 @@ void sleep_for(int32_t seconds, bool seconds_given) {
     return;
   }
   while (key_press_seen.load(RELAXED) == 0) {
-    if (stopping()) return;
+    if (stopping() || event_due()) return;
     uint64_t now = SDL_GetTicks();
     if (now >= end) return;
     if (end - now > 64) {

@@ -1,4 +1,4 @@
-// SLEEP [seconds]: waits for a key press or the time; the key stays in the buffer.
+// SLEEP [seconds]: waits for a key press, a trapped event or the time; the key stays in the buffer.
 #pragma once
 #include <cstdint>
 

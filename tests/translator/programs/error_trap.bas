@@ -1,6 +1,7 @@
 ' ON ERROR GOTO, RESUME in every form, ERR and ERL, ERROR n; the run-time
 ' errors of arrays, READ and arithmetic trapped; an error inside a SUB
-' handled by the module's handler; ON TIMER GOSUB with TIMER ON / OFF; the
+' handled by the module's handler; ON TIMER GOSUB with TIMER ON / OFF (and
+' ending a SLEEP); the
 ' KEY(n) switches with ON KEY GOSUB (the test presses F1 once the screen
 ' shows "ready").
 DIM a(5)
@@ -27,6 +28,13 @@ start! = TIMER
 DO WHILE ticks < 3 AND TIMER - start! < 20: LOOP
 TIMER OFF
 PRINT #1, "ticks"; ticks >= 3
+' A trapped event ends SLEEP as a key does.
+ON TIMER(1) GOSUB tick
+TIMER ON
+start! = TIMER: ticks = 0
+SLEEP 30
+TIMER OFF
+PRINT #1, "slept"; TIMER - start! < 15; ticks
 ON KEY(1) GOSUB pressed
 KEY(1) ON: PRINT "ready"
 start! = TIMER
