@@ -663,6 +663,7 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
     symbol->shared = s.flag;
     symbol->record = record;
     symbol->fixed_length = d.fixed_length;
+    if (record != nullptr || d.fixed_length > 0) f.scope->move_to_arena(*symbol);
   }
 }
 
