@@ -241,8 +241,12 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
     }
   }
   if (procedure == nullptr) {
+    bool first = true;
     for (const Symbol* s : scope.variables()) {
-      if (s->local) put("[[maybe_unused]] " + std::string(cpp_type(s->type)) + " " + s->cpp + " = 0;  // " + s->name + suffix_of(s->type));
+      if (!s->local) continue;
+      if (first) put("// The module's variables that no other function reaches.");
+      first = false;
+      put("[[maybe_unused]] " + std::string(cpp_type(s->type)) + " " + s->cpp + " = 0;  // " + s->name + suffix_of(s->type));
     }
   }
   for (const std::string& h : f.hidden_declarations) put(h);
@@ -333,10 +337,10 @@ std::string Emitter::emit() {
   std::string out;
   out += "// " + source_.path() + ", translated statement by statement by basicrt-translate.\n";
   out += "// Each BASIC statement stands in a comment (its source line first) above its C++.\n";
-  out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nusing namespace basicrt;\n\nnamespace {\n\n";
+  out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n#include <limits>\n\nusing namespace basicrt;\n\nnamespace {\n\n";
   out += program_helpers();
   out += "\n" + record_structs();
-  out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
+  out += "\n// The program's variables, in the runtime's static arena (the simple ones\n// that only the module's code uses are its locals).\nstruct Variables {\n";
   std::vector<Symbol*> variables = module_scope_.variables();
   for (const Symbol* s : variables) {
     if (s->local) continue;

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
                                            ProgramCase{"procedures", ""}, ProgramCase{"arrays", ""},
                                            ProgramCase{"data_read", ""}, ProgramCase{"local_names", ""}, ProgramCase{"files", ""},
                                            ProgramCase{"records", ""}, ProgramCase{"graphics", ""},
+                                           ProgramCase{"module_variables", ""}, ProgramCase{"next_overflow", ""},
                                            ProgramCase{"error_trap", "wait until ready; F1"}));
 
 TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {
