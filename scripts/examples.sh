@@ -5,11 +5,22 @@
 # then runs each once in a private X server, pressing the keys its `run`
 # file lists; every run must end with status 0.
 #
+# An example written in C++ whose folder also builds its BASIC source as
+# <example>_bas runs that program too with the same key script and run file,
+# and the two headless screens' text must be the same; a "# varies REGEX"
+# line of the key script names text that may differ between runs (a count
+# of timer ticks) and is masked in both before they are compared, and with
+# a "# same picture" line their final pictures must be the same file byte
+# for byte. A "# seed N" line makes every RANDOMIZE of the run take N
+# (BASICRT_RANDOMIZE_SEED). Files under the folder's `expected/` must be
+# written by the run exactly so into the program's folder (they are deleted
+# before it starts).
+#
 #   scripts/examples.sh PREFIX BUILD_DIR [PICTURE_DIR]
 #
 # PREFIX is where `cmake --install` put the runtime. With PICTURE_DIR, the
-# window of each example is saved there as <example>.png where its run file
-# says `picture`.
+# window of each example (of its translated program where it has one) is
+# saved there as <example>.png where its run file says `picture`.
 #
 # A run file holds one step a line: `title T` (the window's title, first),
 # `type TEXT`, `key KEYNAME` (xdotool's names), `wait SECONDS`, `picture`
@@ -29,22 +40,55 @@ for dir in "$root"/examples/*/; do
   cmake --build "$build/$name" >/dev/null
 done
 
+# run_headless EXAMPLE_DIR EXECUTABLE SCREEN_STEM: one headless run with the
+# example's key script, leaving SCREEN_STEM.txt and SCREEN_STEM.png.
+run_headless() {
+  local dir=$1 exe=$2 stem=$3 seed
+  seed=$(sed -n 's/^# seed //p' "$dir/keys")
+  rm -f "$stem.txt" "$stem.png"
+  if ! env -u DISPLAY ${seed:+BASICRT_RANDOMIZE_SEED=$seed} BASICRT_HEADLESS=1 BASICRT_KEY_SCRIPT="$dir/keys" BASICRT_TIME_LIMIT=60 \
+      BASICRT_SCREEN_TEXT="$stem.txt" BASICRT_SCREEN_PICTURE="$stem.png" "$exe"; then
+    echo "example $(basename "$exe") failed in its headless run" >&2
+    return 1
+  fi
+  [ -s "$stem.png" ] || { echo "example $(basename "$exe") left no picture" >&2; return 1; }
+}
+
 for dir in "$root"/examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/keys" ] || continue
   out="$build/$name/headless"
   mkdir -p "$out"
-  rm -f "$out/screen.txt" "$out/screen.png"
-  if ! env -u DISPLAY BASICRT_HEADLESS=1 BASICRT_KEY_SCRIPT="$dir/keys" BASICRT_TIME_LIMIT=60 \
-      BASICRT_SCREEN_TEXT="$out/screen.txt" BASICRT_SCREEN_PICTURE="$out/screen.png" "$build/$name/$name"; then
-    echo "example $name failed in its headless run" >&2
-    exit 1
+  expected=()
+  if [ -d "$dir/expected" ]; then
+    for file in "$dir"/expected/*; do
+      expected+=("$(basename "$file")")
+      rm -f "$build/$name/$(basename "$file")"
+    done
   fi
-  [ -s "$out/screen.png" ] || { echo "example $name left no picture" >&2; exit 1; }
+  run_headless "$dir" "$build/$name/$name" "$out/screen"
   while IFS= read -r want; do
     grep -qF -- "$want" "$out/screen.txt" || { echo "example $name does not show: $want" >&2; exit 1; }
   done < <(sed -n 's/^# expect //p' "$dir/keys")
+  for file in "${expected[@]}"; do
+    cmp -s "$dir/expected/$file" "$build/$name/$file" ||
+      { echo "example $name did not write $file as expected/$file holds it" >&2; exit 1; }
+  done
   echo "-- example $name ran headless with its key script"
+  if [ -x "$build/$name/${name}_bas" ]; then
+    run_headless "$dir" "$build/$name/${name}_bas" "$out/translated"
+    masks=(-e 's/^//')
+    while IFS= read -r pattern; do masks+=(-e "s/$pattern/~/g"); done < <(sed -n 's/^# varies //p' "$dir/keys")
+    if ! diff -u <(sed -E "${masks[@]}" "$out/screen.txt") <(sed -E "${masks[@]}" "$out/translated.txt") >&2; then
+      echo "example ${name}_bas (from $name.bas) ends on another screen than $name" >&2
+      exit 1
+    fi
+    if grep -qx '# same picture' "$dir/keys" && ! cmp -s "$out/screen.png" "$out/translated.png"; then
+      echo "example ${name}_bas (from $name.bas) ends on another picture than $name" >&2
+      exit 1
+    fi
+    echo "-- example ${name}_bas ended on the same screen as $name"
+  fi
 done
 
 [ -n "$pictures" ] && mkdir -p "$pictures"
@@ -52,6 +96,14 @@ x_session_start
 for dir in "$root"/examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/run" ] || continue
-  run_in_window "$build/$name/$name" "$dir/run" "${pictures:+$pictures/$name}" "$build/$name"
-  echo "-- example $name ran and ended with status 0"
+  if [ -x "$build/$name/${name}_bas" ]; then
+    # Both run; the pictures are the translated program's.
+    run_in_window "$build/$name/$name" "$dir/run" "" "$build/$name"
+    echo "-- example $name ran and ended with status 0"
+    run_in_window "$build/$name/${name}_bas" "$dir/run" "${pictures:+$pictures/$name}" "$build/$name"
+    echo "-- example ${name}_bas ran and ended with status 0"
+  else
+    run_in_window "$build/$name/$name" "$dir/run" "${pictures:+$pictures/$name}" "$build/$name"
+    echo "-- example $name ran and ended with status 0"
+  fi
 done

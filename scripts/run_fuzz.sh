@@ -19,6 +19,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
 cmake --build "$build" -j2 --target fuzz_targets basicrt-translate
 
 status=0
+failed=()
 for source in "$root"/fuzz/*_fuzz.cpp; do
   name="$(basename "$source" .cpp)"
   corpus="$build/fuzz-corpus/$name"
@@ -33,6 +34,7 @@ for source in "$root"/fuzz/*_fuzz.cpp; do
       -artifact_prefix="$build/fuzz-artifacts/$name/" \
       "$corpus" "${seeds[@]}"; then
     echo "== $name FAILED; reproducer in $build/fuzz-artifacts/$name/"
+    failed+=("$name")
     status=1
   fi
 done
@@ -53,4 +55,14 @@ while IFS= read -r source; do
 done < <(find "$build/fuzz-corpus/translate_fuzz" -type f | shuf --random-source=<(yes))
 echo "== $compiled accepted translator inputs compiled"
 [ "$compiled" -gt 0 ] || { echo "== no accepted translator input to compile"; status=1; }
+# A log is often read from its end: name what failed there, with the
+# reproducers' bytes, so that a run elsewhere can be replayed here.
+for name in "${failed[@]}"; do
+  echo "== $name failed; its reproducers:"
+  for artifact in "$build/fuzz-artifacts/$name"/*; do
+    [ -f "$artifact" ] || continue
+    echo "-- $(basename "$artifact") ($(stat -c %s "$artifact") bytes)"
+    head -c 4096 "$artifact" | od -An -tx1 | head -64
+  done
+done
 exit "$status"

@@ -33,6 +33,12 @@ class Emitter {
     int fixed_length = 0;
     std::string storage = {};
     bool packed = false;
+    // Floating arithmetic keeps more precision than its type, as the
+    // dialect's does (DOUBLE in extended precision, SINGLE in double, a
+    // function's result in double): the value is rounded to SINGLE or
+    // DOUBLE only where it is stored, passed, printed or written.
+    bool unrounded = false;
+    bool extended = false;  // unrounded, and its C++ is a long double
   };
   struct Loop {
     std::string kind;  // FOR or DO
@@ -91,6 +97,11 @@ class Emitter {
   std::string loop_test(Function& f, const Expr& e, int line, const Block& body);
   std::string next_step(const Value& counter, const std::string& step, int line, const Block& body);
   std::string graphics_statement(Function& f, const Stmt& s);  // graphics_emitter.cpp
+  // The runtime's own statements, and whether a name is one of its own
+  // functions that the program does not use for a name of its own
+  // (runtime_statement_emitter.cpp).
+  std::string runtime_statement(Function& f, const Stmt& s);
+  bool names_runtime_function(Function& f, const Expr& e);
   void emit_print_using(Function& f, const Stmt& s);
   void emit_input(Function& f, const Stmt& s);
   void emit_dim(Function& f, const Stmt& s);
@@ -149,6 +160,7 @@ class Emitter {
   std::string long_value(Function& f, const Expr& e);
   std::string string_value(Function& f, const Expr& e);
   Value as_integer_operand(const Value& v, SourcePos pos);
+  Value extended_arithmetic(const Value& l, const char* symbol, const Value& r, BasicType type);
   std::optional<ConstantValue> fold(Function& f, const Expr& e);
   void error(SourcePos pos, const std::string& message);
 

@@ -74,7 +74,7 @@ Emitter::Value Emitter::literal_string(const std::string& bytes) const {
 }
 
 std::string Emitter::convert(const Value& v, BasicType to, SourcePos pos) {
-  if (v.type == to) return v.code;
+  if (v.type == to) return v.unrounded ? cast(to, v.code) : v.code;
   if (v.type == BasicType::String || to == BasicType::String) throw EmitFailure{pos, "Type mismatch"};
   switch (to) {
     case BasicType::Integer:
@@ -93,6 +93,19 @@ std::string Emitter::string_value(Function& f, const Expr& e) {
   return v.code;
 }
 
+// a + b, a - b or a * b on floating values, unrounded: a DOUBLE result in
+// extended precision, as the dialect computes; a SINGLE one in double, which
+// gives the same SINGLE results but where a double rounding falls apart (a
+// value within 2^-29 of a halfway point) and runs at the processor's speed.
+// The first operand is widened unless an operand already is, and C++ widens
+// the other (integers exactly).
+Emitter::Value Emitter::extended_arithmetic(const Value& l, const char* symbol, const Value& r, BasicType type) {
+  bool extended = type == BasicType::Double;
+  bool widened = extended ? l.extended || r.extended : l.unrounded || r.unrounded;
+  std::string a = widened ? l.code : std::string(extended ? "static_cast<long double>(" : "static_cast<double>(") + l.code + ")";
+  return {"(" + a + symbol + r.code + ")", type, nullptr, nullptr, 0, {}, false, true, extended || l.extended || r.extended};
+}
+
 Emitter::Value Emitter::as_integer_operand(const Value& v, SourcePos pos) {
   if (v.type == BasicType::String) throw EmitFailure{pos, "Type mismatch"};
   if (is_integer(v.type)) return v;
@@ -105,7 +118,10 @@ Emitter::Value Emitter::expression(Function& f, const Expr& e) {
     case ExprKind::String: return literal_string(e.text);
     case ExprKind::Paren: {
       Value v = expression(f, *e.args[0]);
-      return {"(" + v.code + ")", v.type, nullptr};
+      Value inner = v;
+      inner.code = "(" + v.code + ")";
+      inner.variable = nullptr;
+      return inner;
     }
     case ExprKind::Name: return name_value(f, e);
     case ExprKind::Unary: return unary(f, e);
@@ -122,7 +138,7 @@ Emitter::Value Emitter::name_value(Function& f, const Expr& e) {
   }
   std::string full = e.text + (e.suffix != 0 ? std::string(1, e.suffix) : std::string());
   if (full == "LBOUND" || full == "UBOUND") return array_bound(f, e);
-  if (is_builtin_name(full)) return builtin(f, e);
+  if (is_builtin_name(full) || names_runtime_function(f, e)) return builtin(f, e);
   if (is_unavailable_function(full)) throw EmitFailure{e.pos, "Advanced feature unavailable: " + full};
   if (e.text.rfind("FN", 0) == 0) throw EmitFailure{e.pos, "Function not defined"};
   Value v = e.has_arguments ? array_element(f, e) : variable(f, e, false);
@@ -251,7 +267,8 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     bool element = !p.is_def && a.kind == ExprKind::Name && a.has_arguments && procedures_.count(a.text) == 0 &&
                    !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
                    !is_unavailable_function(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
-                   a.text != "LBOUND" && a.text != "UBOUND" && a.text.rfind("FN", 0) != 0;
+                   a.text != "LBOUND" && a.text != "UBOUND" && a.text.rfind("FN", 0) != 0 &&
+                   !names_runtime_function(f, a);
     if (element) {
       // An array element goes by reference, as a variable does.
       Value v = array_element(f, a);
@@ -265,7 +282,7 @@ Emitter::Value Emitter::call_procedure(Function& f, const Procedure& p, const st
     // DEF FN takes every argument by value.
     bool reference = !p.is_def && a.kind == ExprKind::Name && !a.has_arguments && procedures_.count(a.text) == 0 &&
                      !is_builtin_name(a.text + (a.suffix ? std::string(1, a.suffix) : "")) &&
-                     a.text.rfind("FN", 0) != 0;
+                     a.text.rfind("FN", 0) != 0 && !names_runtime_function(f, a);
     if (reference) {
       const Symbol* s = f.scope->find(a.text, a.suffix, a.default_type);
       reference = s == nullptr || !s->constant;
@@ -333,6 +350,7 @@ Emitter::Value Emitter::builtin(Function& f, const Expr& e) {
       case ArgKind::Single: pieces.push_back(convert(v, BasicType::Single, pos)); break;
       case ArgKind::Double: pieces.push_back(convert(v, BasicType::Double, pos)); break;
       case ArgKind::Any: pieces.push_back(cast(v.type, v.code)); break;
+      case ArgKind::Float: pieces.push_back(is_integer(v.type) ? v.code : convert(v, BasicType::Double, pos)); break;
       case ArgKind::Result: pieces.push_back(convert(v, result, pos)); break;
     }
   }
@@ -347,6 +365,11 @@ Emitter::Value Emitter::builtin(Function& f, const Expr& e) {
       code += pattern[i];
     }
   }
+  // A function of a floating argument taken as a double gives a double,
+  // rounded to the argument's type only where it is stored.
+  bool floating = !is_integer(values.empty() ? BasicType::Integer : values[0].type);
+  if (!b->args.empty() && b->args[0] == ArgKind::Float && floating)
+    return {code, result, nullptr, nullptr, 0, {}, false, true, false};
   if (b->result == ResultKind::FloatOfArgument || b->result == ResultKind::SameAsArgument) code = cast(result, code);
   return {code, result, nullptr};
 }
@@ -358,7 +381,12 @@ Emitter::Value Emitter::unary(Function& f, const Expr& e) {
       case BasicType::String: throw EmitFailure{e.pos, "Type mismatch"};
       case BasicType::Integer: return {form(Form::CheckInteger, {"-" + wide(v.code)}), v.type, nullptr};
       case BasicType::Long: return {form(Form::CheckLong, {"-" + wide(v.code)}), v.type, nullptr};
-      default: return {"(-" + v.code + ")", v.type, nullptr};
+      default: {
+        Value negated = v;
+        negated.code = "(-" + v.code + ")";
+        negated.variable = nullptr;
+        return negated;
+      }
     }
   }
   Value i = as_integer_operand(v, e.pos);
@@ -383,8 +411,11 @@ Emitter::Value Emitter::binary(Function& f, const Expr& e) {
   }
   if (compared != comparisons.end()) {
     BasicType t = promote(l.type, r.type);
-    return {"(" + convert(l, t, e.pos) + " " + compared->second.first + " " + convert(r, t, e.pos) + " ? -1 : 0)",
-            BasicType::Integer, nullptr};
+    // Unrounded values are compared as they are, integers with them exactly.
+    bool exact = (l.unrounded || r.unrounded) && !is_integer(t);
+    std::string a = exact ? l.code : convert(l, t, e.pos);
+    std::string b = exact ? r.code : convert(r, t, e.pos);
+    return {"(" + a + " " + compared->second.first + " " + b + " ? -1 : 0)", BasicType::Integer, nullptr};
   }
   switch (e.op) {
     case Op::Add:
@@ -396,17 +427,19 @@ Emitter::Value Emitter::binary(Function& f, const Expr& e) {
       std::string b = convert(r, t, e.pos);
       if (t == BasicType::Integer) return {form(Form::CheckInteger, {wide(a) + symbol + wide(b)}), t, nullptr};
       if (t == BasicType::Long) return {form(Form::CheckLong, {wide(a) + symbol + wide(b)}), t, nullptr};
-      return {"(" + a + symbol + b + ")", t, nullptr};
+      return extended_arithmetic(l, symbol, r, t);
     }
     case Op::Divide: {
       BasicType t = l.type == BasicType::Double || r.type == BasicType::Double ? BasicType::Double : BasicType::Single;
-      Form divide = t == BasicType::Double ? Form::DivideDouble : Form::DivideSingle;
-      return {form(divide, {convert(l, t, e.pos), convert(r, t, e.pos)}), t, nullptr};
+      bool extended = t == BasicType::Double;
+      return {form(extended ? Form::DivideExtended : Form::Divide, {l.code, r.code}), t, nullptr, nullptr, 0, {}, false, true,
+              extended};
     }
     case Op::Power: {
+      // The power operator takes and gives double values.
       BasicType t = l.type == BasicType::Double || r.type == BasicType::Double ? BasicType::Double : BasicType::Single;
       std::string code = form(Form::Power, {convert(l, BasicType::Double, e.pos), convert(r, BasicType::Double, e.pos)});
-      return {t == BasicType::Double ? code : cast(t, code), t, nullptr};
+      return {code, t, nullptr, nullptr, 0, {}, false, true, false};
     }
     default: break;
   }

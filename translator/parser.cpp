@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 #include "parse_failure.h"
+#include "statement_forms.h"
 
 namespace translator {
 
@@ -86,7 +87,7 @@ bool Parser::load_line(Block& labels) {
       label(first.text, true, 1);
     }
   } else if (first.kind == TokenKind::Word && first.suffix == 0 && peek(1).is_symbol(":") &&
-             !is_reserved_word(first.text)) {
+             !is_reserved_word(first.text) && !is_operandless_runtime_statement(first.text)) {
     label(first.text, false, 2);
   }
   return true;
@@ -690,6 +691,7 @@ StmtPtr Parser::parse_simple(const Token& first) {
     parse_deftype(type);
     auto s = std::make_unique<Stmt>();
     s->kind = StmtKind::Nothing;
+    s->name = "DEFTYPE";
     s->header = header_from(start);
     return s;
   }

@@ -93,7 +93,8 @@ Emitter::Value Emitter::member(Value base, const std::string& path, SourcePos po
       if (field.name == name) found = &field;
     }
     if (found == nullptr) throw EmitFailure{pos, "Element not defined"};
-    const RecordType* inner = found->record.empty() ? nullptr : records_.at(found->record);
+    // A field of an undefined TYPE was reported where it stands; its uses fail here.
+    const RecordType* inner = found->record.empty() ? nullptr : find_record(found->record, pos);
     base = place_value(base.code + ".f_" + mangle(name), found->type, inner, found->fixed_length, true);
   }
   return base;

@@ -177,6 +177,10 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::System: code = checked(s, form(Form::System)); break;
     case StmtKind::Call: {
       auto it = procedures_.find(s.name);
+      if (it == procedures_.end() && is_runtime_statement(s.name)) {
+        code = checked(s, runtime_statement(f, s));
+        break;
+      }
       if (it == procedures_.end() || it->second->is_function) throw EmitFailure{s.target_pos[0], "Subprogram not defined"};
       code = checked(s, call_procedure(f, *it->second, s.exprs, s.target_pos[0]).code);
       break;
@@ -242,8 +246,8 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
           case BasicType::String: text = form(Form::WriteString, {v.code}); break;
           case BasicType::Integer:
           case BasicType::Long: text = form(Form::WriteNumber, {"integer", v.code}); break;
-          case BasicType::Single: text = form(Form::WriteNumber, {"single", v.code}); break;
-          case BasicType::Double: text = form(Form::WriteNumber, {"double", v.code}); break;
+          case BasicType::Single: text = form(Form::WriteNumber, {"single", convert(v, v.type, s.exprs[i]->pos)}); break;
+          case BasicType::Double: text = form(Form::WriteNumber, {"double", convert(v, v.type, s.exprs[i]->pos)}); break;
         }
         item(text, i + 1 == s.exprs.size());
       }
@@ -348,7 +352,12 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       code = checked(s, all);
       break;
     }
-    case StmtKind::Nothing: break;
+    case StmtKind::Nothing:
+      // A DEFtype statement runs nothing, but it stands in the program's
+      // flow: its line keeps a check (events, a stop), which a retry
+      // request does not repeat.
+      if (s.name == "DEFTYPE") line(f, form(Form::NothingOnce, {line_text}));
+      break;
     default: throw EmitFailure{s.header.pos, "Syntax error"};
   }
   comment(f, s.header);
@@ -388,7 +397,7 @@ void Emitter::emit_select(Function& f, const Stmt& s) {
   if (subject.type == BasicType::String) {
     line(f, checked(s, form(Form::StringAssign, {held, subject.code})));
   } else {
-    line(f, checked(s, held + " = " + subject.code));
+    line(f, checked(s, held + " = " + convert(subject, subject.type, s.exprs[0]->pos)));
   }
   Value value{held, subject.type, nullptr};
   bool first = true;
@@ -565,7 +574,7 @@ void Emitter::emit_print_using(Function& f, const Stmt& s) {
                        : is_integer(v.type)       ? "int64"
                        : v.type == BasicType::Single ? "single"
                                                      : "double";
-    code += "; " + form(Form::PrintUsingValue, {kind, v.code});
+    code += "; " + form(Form::PrintUsingValue, {kind, v.type == BasicType::String ? v.code : convert(v, v.type, item.value->pos)});
   }
   std::string new_line = s.flag ? "false" : "true";
   code += "; " + (s.file_number ? form(Form::FilePrintUsingFinish, {number, new_line})

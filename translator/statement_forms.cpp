@@ -122,8 +122,8 @@ const std::map<Form, const char*>& forms() {
       {Form::Power, "float_power({0}, {1})"},
       {Form::Remainder, "integer_remainder({0}, {1})"},
       {Form::IntDivide, "integer_quotient({0}, {1})"},
-      {Form::DivideSingle, "divide_single({0}, {1})"},
-      {Form::DivideDouble, "divide_double({0}, {1})"},
+      {Form::Divide, "divide_double({0}, {1})"},
+      {Form::DivideExtended, "divide_extended({0}, {1})"},
       {Form::CheckInteger, "check_integer({0})"},
       {Form::CheckLong, "check_long({0})"},
       {Form::StepFits, "step_fits({0}, {1})"},
@@ -210,15 +210,15 @@ const std::vector<BuiltinFunction>& builtins() {
       {"INPUT$", {A::Number}, R::String, "input_chars({0}, 0, false)", nullptr},
       {"ABS", {A::Any}, R::SameAsArgument, "absolute_value({0})", nullptr},
       {"SGN", {A::Any}, R::Integer, "sign_of({0})", nullptr},
-      {"INT", {A::Any}, R::SameAsArgument, "std::floor({0})", "{0}"},
-      {"FIX", {A::Any}, R::SameAsArgument, "std::trunc({0})", "{0}"},
-      {"SQR", {A::Any}, R::FloatOfArgument, "square_root({0})", nullptr},
-      {"SIN", {A::Any}, R::FloatOfArgument, "std::sin({0})", nullptr},
-      {"COS", {A::Any}, R::FloatOfArgument, "std::cos({0})", nullptr},
-      {"TAN", {A::Any}, R::FloatOfArgument, "std::tan({0})", nullptr},
-      {"ATN", {A::Any}, R::FloatOfArgument, "std::atan({0})", nullptr},
-      {"EXP", {A::Any}, R::FloatOfArgument, "std::exp({0})", nullptr},
-      {"LOG", {A::Any}, R::FloatOfArgument, "natural_log({0})", nullptr},
+      {"INT", {A::Float}, R::SameAsArgument, "std::floor({0})", "{0}"},
+      {"FIX", {A::Float}, R::SameAsArgument, "std::trunc({0})", "{0}"},
+      {"SQR", {A::Float}, R::FloatOfArgument, "square_root({0})", nullptr},
+      {"SIN", {A::Float}, R::FloatOfArgument, "std::sin({0})", nullptr},
+      {"COS", {A::Float}, R::FloatOfArgument, "std::cos({0})", nullptr},
+      {"TAN", {A::Float}, R::FloatOfArgument, "std::tan({0})", nullptr},
+      {"ATN", {A::Float}, R::FloatOfArgument, "std::atan({0})", nullptr},
+      {"EXP", {A::Float}, R::FloatOfArgument, "std::exp({0})", nullptr},
+      {"LOG", {A::Float}, R::FloatOfArgument, "natural_log({0})", nullptr},
       {"RND", {}, R::Single, "random_single(0, false)", nullptr},
       {"RND", {A::Number}, R::Single, "random_single({0}, true)", nullptr},
       {"TIMER", {}, R::Single, "static_cast<float>(timer_seconds(0, false))", nullptr},
@@ -251,10 +251,133 @@ const std::vector<BuiltinFunction>& builtins() {
       {"FREEFILE", {}, R::Integer, "static_cast<int16_t>(free_file_number())", nullptr},
       {"LOF", {A::Number}, R::Long, "static_cast<int32_t>(file_lof({0}))", nullptr},
       {"LOC", {A::Number}, R::Long, "static_cast<int32_t>(file_loc({0}))", nullptr},
-      {"POINT", {A::Single, A::Single}, R::Integer, "static_cast<int16_t>(point_value({0}, {1}))", nullptr},
+      // A pixel's colour: a LONG, so that a 32-bit image's colours keep their bits.
+      {"POINT", {A::Single, A::Single}, R::Long, "static_cast<int32_t>(static_cast<int64_t>(point_value({0}, {1})))",
+       nullptr},
       {"POINT", {A::Double}, R::Single, "static_cast<float>(point_cursor({0}))", nullptr},
       {"PMAP", {A::Double, A::Number}, R::Single, "static_cast<float>(pmap_value({0}, {1}))", nullptr},
       {"SEEK", {A::Number}, R::Long, "static_cast<int32_t>(file_seek_position({0}))", nullptr},
+  };
+  return table;
+}
+
+// The runtime's own functions beyond the classic dialect.
+const std::vector<BuiltinFunction>& runtime_functions() {
+  using A = ArgKind;
+  using R = ResultKind;
+  static const std::vector<BuiltinFunction> table = {
+      // Images: a new image's handle.
+      {"NEWIMAGE", {A::Number, A::Number}, R::Long, "new_image({0}, {1}, 0, false)", nullptr},
+      {"NEWIMAGE", {A::Number, A::Number, A::Number}, R::Long, "new_image({0}, {1}, {2}, true)", nullptr},
+      // Fonts: a TrueType font's handle, -1 when the file cannot be opened.
+      {"LOADFONT", {A::String, A::Double}, R::Long, "load_font({0}, {1}, empty_string, false)", nullptr},
+      {"LOADFONT", {A::String, A::Double, A::String}, R::Long, "load_font({0}, {1}, {2}, true)", nullptr},
+      // Sizes: of the destination image and its font, or of the one given.
+      {"IMAGEWIDTH", {}, R::Long, "image_width(0, false)", nullptr},
+      {"IMAGEWIDTH", {A::Number}, R::Long, "image_width({0}, true)", nullptr},
+      {"IMAGEHEIGHT", {}, R::Long, "image_height(0, false)", nullptr},
+      {"IMAGEHEIGHT", {A::Number}, R::Long, "image_height({0}, true)", nullptr},
+      {"FONTWIDTH", {}, R::Long, "font_width_of(0, false)", nullptr},
+      {"FONTWIDTH", {A::Number}, R::Long, "font_width_of({0}, true)", nullptr},
+      {"FONTHEIGHT", {}, R::Long, "font_height_of(0, false)", nullptr},
+      {"FONTHEIGHT", {A::Number}, R::Long, "font_height_of({0}, true)", nullptr},
+      {"IMAGEFONT", {}, R::Long, "image_font(0, false)", nullptr},
+      {"IMAGEFONT", {A::Number}, R::Long, "image_font({0}, true)", nullptr},
+      // Images: a picture file as a new image (-1 when it does not load), a
+      // copy, and the handles of the destination, source and display images.
+      {"LOADIMAGE", {A::String}, R::Long, "load_image({0}, 0, false)", nullptr},
+      {"LOADIMAGE", {A::String, A::Number}, R::Long, "load_image({0}, {1}, true)", nullptr},
+      {"COPYIMAGE", {}, R::Long, "copy_image(0, false)", nullptr},
+      {"COPYIMAGE", {A::Number}, R::Long, "copy_image({0}, true)", nullptr},
+      {"DESTINATIONIMAGE", {}, R::Long, "dest_handle()", nullptr},
+      {"SOURCEIMAGE", {}, R::Long, "source_handle()", nullptr},
+      {"DISPLAYIMAGE", {}, R::Long, "display_handle()", nullptr},
+      // The window's place on the desktop (0 without a window).
+      {"WINDOWX", {}, R::Long, "window_x()", nullptr},
+      {"WINDOWY", {}, R::Long, "window_y()", nullptr},
+      // Colours with alpha for the destination image or the one given: a
+      // 32-bit colour's bits as a LONG (&HFF0000FF is -16776961), a palette
+      // image's nearest entry; and a colour's parts.
+      {"RGB", {A::Number, A::Number, A::Number}, R::Long, "static_cast<int32_t>(colour_rgb({0}, {1}, {2}, 0, false))",
+       nullptr},
+      {"RGB", {A::Number, A::Number, A::Number, A::Number}, R::Long,
+       "static_cast<int32_t>(colour_rgb({0}, {1}, {2}, {3}, true))", nullptr},
+      {"RGBA", {A::Number, A::Number, A::Number, A::Number}, R::Long,
+       "static_cast<int32_t>(colour_rgba({0}, {1}, {2}, {3}, 0, false))", nullptr},
+      {"RGBA", {A::Number, A::Number, A::Number, A::Number, A::Number}, R::Long,
+       "static_cast<int32_t>(colour_rgba({0}, {1}, {2}, {3}, {4}, true))", nullptr},
+      {"COLORRED", {A::Number}, R::Long, "static_cast<int32_t>(colour_red({0}, 0, false))", nullptr},
+      {"COLORRED", {A::Number, A::Number}, R::Long, "static_cast<int32_t>(colour_red({0}, {1}, true))", nullptr},
+      {"COLORGREEN", {A::Number}, R::Long, "static_cast<int32_t>(colour_green({0}, 0, false))", nullptr},
+      {"COLORGREEN", {A::Number, A::Number}, R::Long, "static_cast<int32_t>(colour_green({0}, {1}, true))", nullptr},
+      {"COLORBLUE", {A::Number}, R::Long, "static_cast<int32_t>(colour_blue({0}, 0, false))", nullptr},
+      {"COLORBLUE", {A::Number, A::Number}, R::Long, "static_cast<int32_t>(colour_blue({0}, {1}, true))", nullptr},
+      {"COLORALPHA", {A::Number}, R::Long, "static_cast<int32_t>(colour_alpha({0}, 0, false))", nullptr},
+      {"COLORALPHA", {A::Number, A::Number}, R::Long, "static_cast<int32_t>(colour_alpha({0}, {1}, true))", nullptr},
+      // Sound files: a handle (0 when the file cannot be read as sound),
+      // whether it plays (-1) and its length in seconds.
+      {"LOADSOUND", {A::String}, R::Long, "static_cast<int32_t>(sound_open({0}, empty_string, false))", nullptr},
+      {"LOADSOUND", {A::String, A::String}, R::Long, "static_cast<int32_t>(sound_open({0}, {1}, true))", nullptr},
+      {"SOUNDPLAYING", {A::Number}, R::Long, "sound_is_playing({0})", nullptr},
+      {"SOUNDLENGTH", {A::Number}, R::Double, "sound_length({0})", nullptr},
+      // TCP/IP streams: a listening host ("TCP/IP:port"), a client
+      // ("TCP/IP:port:host"), a connection a host accepts (0 when none
+      // waits); whether a stream is connected (-1) and its address.
+      {"OPENHOST", {A::String}, R::Long, "open_host({0})", nullptr},
+      {"OPENCLIENT", {A::String}, R::Long, "open_client({0})", nullptr},
+      {"OPENCONNECTION", {A::Number}, R::Long, "accept_connection({0})", nullptr},
+      {"STREAMCONNECTED", {A::Number}, R::Long, "tcp_connected({0})", nullptr},
+      {"STREAMADDRESS$", {A::Number}, R::String, "tcp_address({0})", nullptr},
+  };
+  return table;
+}
+
+// The runtime's own statements beyond the classic dialect.
+const std::vector<RuntimeStatement>& runtime_statements() {
+  using A = ArgKind;
+  static const std::vector<RuntimeStatement> table = {
+      // The window: its title, its place (move_window's 2: the outer
+      // top-left corner to x, y; 1: centred on the desktop), the pointer.
+      {"TITLE", {A::String}, "set_window_title({0})", nullptr},
+      {"WINDOWMOVE", {A::Number, A::Number}, "move_window({0}, {1}, 2)", nullptr},
+      {"WINDOWMOVE", {}, "move_window(0, 0, 1)", "CENTER"},
+      {"MOUSEHIDE", {}, "mouse_hide()", nullptr},
+      {"MOUSESHOW", {}, "mouse_show()", nullptr},
+      {"WINDOWHIDE", {}, "set_window_hidden(1)", nullptr},
+      {"WINDOWSHOW", {}, "set_window_hidden(0)", nullptr},
+      // Full screen in the best mode, or windowed again.
+      {"FULLSCREEN", {}, "full_screen_select(2)", nullptr},
+      {"FULLSCREEN", {}, "full_screen_select(1)", "OFF"},
+      // One more frame now, and the program draws its frames from then on.
+      {"DISPLAY", {}, "display_now()", nullptr},
+      // A loop held to at most n passes a second.
+      {"RATE", {A::Double}, "rate_limit({0})", nullptr},
+      // Fonts: the font of the destination image, or of the image given.
+      {"FONT", {A::Number}, "select_font({0}, 0, false)", nullptr},
+      {"FONT", {A::Number, A::Number}, "select_font({0}, {1}, true)", nullptr},
+      {"FREEFONT", {A::Number}, "free_font({0})", nullptr},
+      // Images: freed, chosen as the destination or source of the graphics
+      // statements, and copied onto the destination (or the image given),
+      // whole at a point or stretched into a rectangle.
+      {"FREEIMAGE", {A::Number}, "free_image({0}, true)", nullptr},
+      {"DESTINATIONIMAGE", {A::Number}, "select_dest({0})", nullptr},
+      {"SOURCEIMAGE", {A::Number}, "select_source({0})", nullptr},
+      {"PUTIMAGE", {A::Double, A::Double, A::Number}, "put_image({0}, {1}, 0, 0, {2}, 0, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_SOURCE_HANDLE)", nullptr},
+      {"PUTIMAGE", {A::Double, A::Double, A::Number, A::Number},
+       "put_image({0}, {1}, 0, 0, {2}, {3}, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_SOURCE_HANDLE | PUT_DEST_HANDLE)", nullptr},
+      {"PUTIMAGE", {A::Double, A::Double, A::Double, A::Double, A::Number},
+       "put_image({0}, {1}, {2}, {3}, {4}, 0, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_DEST_SECOND | PUT_SOURCE_HANDLE)", nullptr},
+      {"PUTIMAGE", {A::Double, A::Double, A::Double, A::Double, A::Number, A::Number},
+       "put_image({0}, {1}, {2}, {3}, {4}, {5}, 0, 0, 0, 0, PUT_DEST_FIRST | PUT_DEST_SECOND | PUT_SOURCE_HANDLE | "
+       "PUT_DEST_HANDLE)",
+       nullptr},
+      // Sound files by their handles.
+      {"PLAYSOUND", {A::Number}, "sound_play({0})", nullptr},
+      {"LOOPSOUND", {A::Number}, "sound_loop({0})", nullptr},
+      {"PAUSESOUND", {A::Number}, "sound_pause({0})", nullptr},
+      {"STOPSOUND", {A::Number}, "sound_stop({0})", nullptr},
+      {"SOUNDVOLUME", {A::Number, A::Double}, "sound_volume({0}, {1})", nullptr},
+      {"FREESOUND", {A::Number}, "sound_close({0})", nullptr},
   };
   return table;
 }
@@ -290,14 +413,45 @@ const char* number_text_name(BasicType type) {
 
 const BuiltinFunction* find_builtin(const std::string& name, const std::vector<bool>& strings) {
   const BuiltinFunction* first = nullptr;
-  for (const BuiltinFunction& b : builtins()) {
-    if (name != b.name || b.args.size() != strings.size()) continue;
-    if (first == nullptr) first = &b;
-    bool match = true;
-    for (size_t i = 0; i < strings.size(); ++i) match = match && (b.args[i] == ArgKind::String) == strings[i];
-    if (match) return &b;
+  for (const auto* table : {&builtins(), &runtime_functions()}) {
+    for (const BuiltinFunction& b : *table) {
+      if (name != b.name || b.args.size() != strings.size()) continue;
+      if (first == nullptr) first = &b;
+      bool match = true;
+      for (size_t i = 0; i < strings.size(); ++i) match = match && (b.args[i] == ArgKind::String) == strings[i];
+      if (match) return &b;
+    }
   }
   return first;
+}
+
+bool is_runtime_function(const std::string& name) {
+  for (const BuiltinFunction& b : runtime_functions()) {
+    if (name == b.name) return true;
+  }
+  return false;
+}
+
+const RuntimeStatement* find_runtime_statement(const std::string& name, size_t count, const std::string& word) {
+  for (const RuntimeStatement& r : runtime_statements()) {
+    if (name != r.name) continue;
+    if (r.word != nullptr ? word == r.word : word.empty() && r.args.size() == count) return &r;
+  }
+  return nullptr;
+}
+
+bool is_runtime_statement(const std::string& name) {
+  for (const RuntimeStatement& r : runtime_statements()) {
+    if (name == r.name) return true;
+  }
+  return false;
+}
+
+bool is_operandless_runtime_statement(const std::string& name) {
+  for (const RuntimeStatement& r : runtime_statements()) {
+    if (name == r.name && r.args.empty() && r.word == nullptr) return true;
+  }
+  return false;
 }
 
 bool is_unavailable_function(const std::string& name) {
@@ -336,17 +490,9 @@ const char* program_helpers() {
 // A floating value stored in an integer: rounded to nearest, ties to even.
 [[maybe_unused]] int16_t round_integer(long double x) { return check_integer(round_to_integer(x)); }
 [[maybe_unused]] int32_t round_long(long double x) { return check_long(round_to_integer(x)); }
-// \ and /: a divisor of 0 is error 11 (Division by zero), which ON ERROR traps.
+// \: a divisor of 0 is error 11 (Division by zero), which ON ERROR traps.
 [[maybe_unused]] int64_t integer_quotient(int64_t a, int64_t b) {
   if (b == 0) return raise_division_by_zero();
-  return a / b;
-}
-[[maybe_unused]] float divide_single(float a, float b) {
-  if (b == 0) return static_cast<float>(raise_division_by_zero());
-  return a / b;
-}
-[[maybe_unused]] double divide_double(double a, double b) {
-  if (b == 0) return static_cast<double>(raise_division_by_zero());
   return a / b;
 }
 // ERROR n: n from 1 to 255, else error 5 (Illegal function call).

@@ -28,7 +28,7 @@ enum class Form {
   FileGetBytes, FilePutBytes, FileGetString, FilePutString, FileGetRecord, FilePutRecord,
   ClearScreen, Locate, Colour, Screen, RandomizeSeed, RandomizePrompt,
   End, System,
-  Power, Remainder, IntDivide, DivideSingle, DivideDouble,
+  Power, Remainder, IntDivide, Divide, DivideExtended,
   CheckInteger, CheckLong, StepFits, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
   ArrayRecord, ArrayNumbers, ArrayStrings, ArrayDim, ArrayRedim, ArrayErase, ArrayFree,
   ArrayElement1, ArrayElement2, ArrayElementN, ArrayLbound, ArrayUbound,
@@ -54,7 +54,7 @@ const char* number_text_name(BasicType type);
 // positions). Integer, Single, Double: a number converted to that type
 // (MKI$, MKS$, MKD$). Any: a number of its own type. Result: a number converted to
 // the function's result type (CINT, CLNG, CSNG, CDBL).
-enum class ArgKind { String, Number, Integer, Single, Double, Any, Result };
+enum class ArgKind { String, Number, Integer, Single, Double, Any, Float, Result };
 enum class ResultKind { String, Integer, Long, Single, Double, FloatOfArgument, SameAsArgument };
 struct BuiltinFunction {
   const char* name;          // with its suffix: "LEFT$"
@@ -71,7 +71,28 @@ struct BuiltinFunction {
 const BuiltinFunction* find_builtin(const std::string& name_with_suffix, const std::vector<bool>& strings);
 // Whether the name is a function of the dialect that is not translated yet.
 bool is_unavailable_function(const std::string& name_with_suffix);
-// Whether any built-in has the name.
+// Whether any built-in of the classic dialect has the name.
 bool is_builtin_name(const std::string& name_with_suffix);
+// Whether the name is one of the runtime's own functions beyond the classic
+// dialect (NEWIMAGE, LOADFONT, ...). They are not reserved: a program's own
+// FUNCTION, array or variable of the name keeps it. find_builtin finds them.
+bool is_runtime_function(const std::string& name_with_suffix);
+
+// A statement of the runtime's own beyond the classic dialect, written as a
+// SUB call is: its keyword and operands. `word` names an operand that is a
+// bare word (WINDOWMOVE CENTER) in place of `args`.
+struct RuntimeStatement {
+  const char* name;
+  std::vector<ArgKind> args;
+  const char* form;  // {0}... the operands
+  const char* word;
+};
+// The statement of that name taking `count` operands; with `word` set, the
+// one whose single operand is that bare word. Null when none matches.
+const RuntimeStatement* find_runtime_statement(const std::string& name, size_t count, const std::string& word);
+// Whether the name is a statement of the runtime's own (a program's SUB of
+// the name keeps it), and whether that statement takes no operands.
+bool is_runtime_statement(const std::string& name);
+bool is_operandless_runtime_statement(const std::string& name);
 
 }  // namespace translator

@@ -1,13 +1,13 @@
-// events.bas, translated statement by statement:
+// events.bas (the file beside this one), translated statement by statement:
 //
-//   10 _TITLE "Events"
+//   10 TITLE "Events"
 //   20 ON ERROR GOTO 900
 //   30 ON TIMER(.5) GOSUB 500: TIMER ON
 //   40 ON KEY(1) GOSUB 600: KEY(1) ON
 //   50 PRINT "Press F1 for a message, Esc to end."
 //   60 ERROR 53
-//   70 _LIMIT 100: K$ = INKEY$: IF K$ <> CHR$(27) THEN GOTO 70
-//   80 TIMER OFF: PRINT "Ticks:"; T; "F1 presses:"; F
+//   70 RATE 100: K$ = INKEY$: IF K$ <> CHR$(27) THEN GOTO 70
+//   80 TIMER OFF: LOCATE 12, 1: PRINT "Ticks:"; T; "F1 presses:"; F
 //   90 END
 //  500 T = T + 1: LOCATE 1, 70: PRINT "tick"; T
 //  510 RETURN

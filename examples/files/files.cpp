@@ -1,7 +1,8 @@
-// files.bas, translated statement by statement:
+// files.bas (the file beside this one, without the line numbers), translated
+// statement by statement:
 //
 //   10 TYPE Score: Player AS INTEGER: Points AS LONG: END TYPE
-//   20 DIM R AS Score: _TITLE "Files"
+//   20 DIM R AS Score: TITLE "Files"
 //   30 OPEN "scores.dat" FOR RANDOM AS #1 LEN = 6
 //   40 FOR I% = 1 TO 5: R.Player = I%: R.Points = I% * I% * 125: PUT #1, I%, R: NEXT
 //   50 CLOSE #1

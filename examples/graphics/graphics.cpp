@@ -1,12 +1,13 @@
-// graphics.bas, translated statement by statement:
+// graphics.bas (the file beside this one, without the line numbers), translated
+// statement by statement:
 //
-//   10 SCREEN _NEWIMAGE(640, 400, 32): _TITLE "Graphics"
-//   20 LINE (20, 20)-(300, 180), _RGB32(255, 255, 0), B
-//   30 LINE (20, 20)-(300, 180), _RGB32(255, 80, 80)
-//   40 LINE (40, 200)-(300, 380), _RGB32(40, 160, 40), BF
-//   50 CIRCLE (470, 110), 80, _RGB32(0, 200, 255)
-//   60 PAINT (470, 110), _RGB32(0, 80, 160), _RGB32(0, 200, 255)
-//   70 CIRCLE (470, 290), 90, _RGB32(255, 255, 255), , , .5
+//   10 S& = NEWIMAGE(640, 400, 32): SCREEN S&: TITLE "Graphics"
+//   20 LINE (20, 20)-(300, 180), RGB(255, 255, 0), B
+//   30 LINE (20, 20)-(300, 180), RGB(255, 80, 80)
+//   40 LINE (40, 200)-(300, 380), RGB(40, 160, 40), BF
+//   50 CIRCLE (470, 110), 80, RGB(0, 200, 255)
+//   60 PAINT (470, 110), RGB(0, 80, 160), RGB(0, 200, 255)
+//   70 CIRCLE (470, 290), 90, RGB(255, 255, 255), , , .5
 //   80 DRAW "BM400,290 C4294934528 R140 BM470,245 D90"
 //   90 END
 #include <basicrt.h>

@@ -1,6 +1,7 @@
-// greeting.bas, translated statement by statement:
+// greeting.bas (the file beside this one, without the line numbers), translated
+// statement by statement:
 //
-//   10 _TITLE "Greeting"
+//   10 TITLE "Greeting"
 //   20 INPUT "What is your name"; N$
 //   30 INPUT "Pick a number"; X!
 //   40 PRINT USING "Hello, &. Twice ####.## is #####.##"; N$; X!; X! * 2

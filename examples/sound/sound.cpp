@@ -1,6 +1,7 @@
-// sound.bas, translated statement by statement:
+// sound.bas (the file beside this one, without the line numbers), translated
+// statement by statement:
 //
-//   10 _TITLE "Sound"
+//   10 TITLE "Sound"
 //   20 PRINT "A scale with PLAY, then a tone with SOUND."
 //   30 PLAY "T180 O3 L8 CDEFGAB>C"
 //   40 SOUND 440, 9

@@ -22,6 +22,8 @@ constexpr ErrorMessage ERROR_TABLE[] = {
     {8, "Label not defined"},
     {9, "Subscript out of range"},
     {10, "Duplicate definition"},
+    // Raised as a trappable error by arithmetic; unhandled, its dialog names it.
+    {11, "Division by zero"},
     {12, "Illegal in direct mode"},
     {13, "Type mismatch"},
     {14, "Out of string space"},

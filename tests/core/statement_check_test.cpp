@@ -57,7 +57,8 @@ TEST_F(StatementCheck, RaiseErrorKeepsTheFirstAndMapsNonPositiveToFive) {
   EXPECT_STREQ(error_message(76), "Path not found");
   EXPECT_STREQ(error_message(313), "Source and destination memory have been freed");
   EXPECT_STREQ(error_message(4621), "Unprintable error");
-  EXPECT_STREQ(error_message(11), "Unprintable error");  // only a critical box names it
+  // Arithmetic raises 11 as a trappable error: unhandled, its dialog names it.
+  EXPECT_STREQ(error_message(11), "Division by zero");
   EXPECT_TRUE(is_critical_error(11));
   EXPECT_TRUE(is_critical_error(518));
   EXPECT_FALSE(is_critical_error(300));  // reported by the statement check, not at once

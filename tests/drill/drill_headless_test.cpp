@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,8 @@ ScriptRun drill_script(int exercises) {
   return run;
 }
 
+// Runs a drill (the build's `drill`, or `drill_from_basic` through
+// BASICRT_DRILL in the environment) with the run's script and a fixed seed.
 ChildResult run_drill(const ScriptRun& run, std::vector<std::string> environment) {
   std::string script_file = run.folder + "/keys.txt";
   EXPECT_EQ(shell("cat > " + script_file + " <<'END_OF_SCRIPT'\n" + run.script + "END_OF_SCRIPT"), 0);
@@ -131,6 +136,59 @@ TEST(DrillHeadless, AKeyScriptWorksThroughTitleInstructionsExercisesAndFarewell)
     EXPECT_EQ(read_file(again.folder + "/answer" + std::to_string(i) + ".txt"),
               read_file(run.folder + "/answer" + std::to_string(i) + ".txt"));
   shell("rm -rf " + run.folder + " " + again.folder);
+}
+
+// The names of a script run's screen files, in the order they were written.
+std::vector<std::string> screen_names(int exercises) {
+  std::vector<std::string> names = {"title", "instructions"};
+  for (int i = 1; i <= exercises; ++i) {
+    names.push_back("question" + std::to_string(i));
+    names.push_back("answer" + std::to_string(i));
+  }
+  names.push_back("farewell");
+  names.push_back("end");
+  return names;
+}
+
+TEST(DrillFromBasic, ShowsTheDrillsScreensAtEveryStep) {
+  const std::vector<std::string> headless = {"BASICRT_HEADLESS=1", "DISPLAY=", "SDL_VIDEODRIVER="};
+  ScriptRun drill = drill_script(40);
+  ChildResult d = run_drill(drill, headless);
+  ScriptRun translated = drill_script(40);
+  std::vector<std::string> environment = headless;
+  environment.push_back("BASICRT_DRILL=drill_from_basic");
+  ChildResult t = run_drill(translated, environment);
+  ASSERT_EQ(d.status, 0) << d.errors;
+  EXPECT_EQ(t.status, d.status) << t.errors;
+  EXPECT_EQ(t.errors, d.errors);
+  check_screens(translated);
+  for (const std::string& name : screen_names(40))
+    EXPECT_EQ(read_file(translated.folder + "/" + name + ".txt"), read_file(drill.folder + "/" + name + ".txt"))
+        << name;
+  shell("rm -rf " + drill.folder + " " + translated.folder);
+}
+
+// The translated drill checks its statements on the drill's source lines.
+TEST(DrillFromBasic, ChecksItsStatementsOnTheDrillsLines) {
+  auto lines_checked = [](const std::string& text) {
+    std::set<int> lines;
+    for (const char* mark : {"BASIC_STATEMENT(", "BASIC_CONDITION(", "BASIC_NOTHING_ONCE(", "BASIC_NOTHING_REPEAT("}) {
+      for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        size_t digits = at + std::strlen(mark);
+        if (std::isdigit(static_cast<unsigned char>(text[digits]))) lines.insert(std::atoi(text.c_str() + digits));
+      }
+    }
+    return lines;
+  };
+  std::string drill;
+  for (const char* file : {"drill_program.cpp", "exercise.cpp"})
+    drill += read_file(std::string(TEST_SOURCE_DIR) + "/drill/" + file);
+  std::set<int> translated = lines_checked(read_file(std::string(TEST_BUILD_DIR) + "/drill_from_basic.cpp"));
+  EXPECT_EQ(translated, lines_checked(drill));
+  EXPECT_EQ(translated.count(1), 1u);
+  EXPECT_EQ(translated.count(163), 1u);
+  // No numbered line: nothing sets ERL.
+  EXPECT_EQ(read_file(std::string(TEST_BUILD_DIR) + "/drill_from_basic.cpp").find("BASIC_LINE_NUMBER"), std::string::npos);
 }
 
 class DrillHeadlessAndWindow : public WindowTest {

@@ -111,6 +111,8 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"TYPE T\nx AS STRING\nEND TYPE", "2:6: Fixed-length string expected\n"},
       {"TYPE T\nx AS INTEGER\nx AS LONG\nEND TYPE", "3:1: Duplicate definition\n"},
       {"TYPE T\nx AS U\nEND TYPE", "2:1: Type not defined\n"},
+      // ... and a use of that field through an array element.
+      {"TYPE T\nh AS U\nEND TYPE\nDIM a(3) AS T\na(i).h.x = i", "2:1: Type not defined\n5:1: Type not defined\n"},
       {"TYPE T\nx AS INTEGER", "1:1: TYPE without END TYPE\n"},
       {"END TYPE", "1:5: END TYPE without TYPE\n"},
       {"DIM a AS T", "1:5: Type not defined\n"},
@@ -145,6 +147,13 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"INPUT #1, 5", "1:11: Expected: variable\n"},
       {"X = ENVIRON$(1, 2)", "1:5: Argument-count mismatch\n"},
       {"X$ = HEX$(\"a\")", "1:11: Type mismatch\n"},
+      // The runtime's own statements and functions.
+      {"TITLE 1", "1:7: Type mismatch\n"},
+      {"FONT", "1:1: Argument-count mismatch\n"},
+      {"WINDOWMOVE 1", "1:1: Argument-count mismatch\n"},
+      {"MOUSEHIDE 1", "1:1: Argument-count mismatch\n"},
+      {"X& = NEWIMAGE(1)", "1:6: Argument-count mismatch\n"},
+      {"X& = LOADFONT(1, 2)", "1:15: Type mismatch\n"},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(error_lines(c.program), c.errors) << c.program;
 }

@@ -68,8 +68,11 @@ INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
                          ::testing::Values(ProgramCase{"expressions", ""}, ProgramCase{"control_flow", ""},
                                            ProgramCase{"procedures", ""}, ProgramCase{"arrays", ""},
                                            ProgramCase{"data_read", ""}, ProgramCase{"local_names", ""}, ProgramCase{"files", ""},
-                                           ProgramCase{"records", ""}, ProgramCase{"graphics", ""},
-                                           ProgramCase{"module_variables", ""}, ProgramCase{"next_overflow", ""},
+                                           ProgramCase{"records", ""}, ProgramCase{"graphics", ""}, ProgramCase{"floating", ""},
+                                           ProgramCase{"window_fonts", ""}, ProgramCase{"own_names", ""},
+                                           ProgramCase{"images_colours", ""}, ProgramCase{"sound_files", ""},
+                                           ProgramCase{"tcp_streams", ""}, ProgramCase{"module_variables", ""},
+                                           ProgramCase{"next_overflow", ""},
                                            ProgramCase{"error_trap", "wait until ready; F1"}));
 
 TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {

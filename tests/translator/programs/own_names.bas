@@ -1,0 +1,29 @@
+' A classic program that uses the runtime's own words as its own names
+' keeps them: a SUB named WINDOWMOVE, FUNCTIONs named RGB and LOADFONT%, an array
+' named NEWIMAGE, variables FONT, FONT% and TITLE$, a CONST IMAGEWIDTH, and
+' a variable FONTHEIGHT assigned before it is read.
+DECLARE SUB WINDOWMOVE (T$)
+DECLARE FUNCTION LOADFONT% (A%)
+DECLARE FUNCTION RGB (R%, G%, B%)
+CONST IMAGEWIDTH = 7
+DIM NEWIMAGE(3)
+OPEN "result.txt" FOR OUTPUT AS #1
+WINDOWMOVE "mine"
+NEWIMAGE(2) = 5: PRINT #1, NEWIMAGE(2)
+FONT = 1.5: FONT% = 2: TITLE$ = "t": FONTHEIGHT = 9
+PRINT #1, FONT; FONT%; TITLE$; LOADFONT%(3); IMAGEWIDTH; FONTHEIGHT; RGB(1, 2, 3)
+CALL WINDOWMOVE("again")
+CLOSE
+SYSTEM
+
+SUB WINDOWMOVE (T$)
+PRINT #1, "SUB "; T$
+END SUB
+
+FUNCTION LOADFONT% (A%)
+LOADFONT% = A% * 2
+END FUNCTION
+
+FUNCTION RGB (R%, G%, B%)
+RGB = R% + G% + B%
+END FUNCTION
