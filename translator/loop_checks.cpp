@@ -18,18 +18,18 @@ bool is_comparison(Op op) {
 
 }  // namespace
 
-// A statement of these kinds at the top of a loop's body checks as it
-// starts (an assignment or PRINT, an IF's or a WHILE's condition, a FOR's
-// first values), so each pass of the loop meets a check. A jump into the
-// body passes a label, which checks too.
+// A statement of these kinds at the top level of a loop's body has a check
+// that runs whenever the statement does (an assignment or PRINT, an IF's
+// condition, a FOR's first values; not a WHILE, whose test may itself go
+// unchecked), so each pass of the loop meets a check: a pass that skips the
+// statement jumps, and the label it jumps to checks too.
 bool Emitter::always_checks(const Block& body) {
   for (const StmtPtr& s : body) {
     switch (s->kind) {
       case StmtKind::Assign:
       case StmtKind::Print:
       case StmtKind::If:
-      case StmtKind::For:
-      case StmtKind::While: return true;
+      case StmtKind::For: return true;
       default: break;
     }
   }

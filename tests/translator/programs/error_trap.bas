@@ -25,8 +25,14 @@ ON TIMER(.05) GOSUB tick
 TIMER ON
 start! = TIMER
 DO WHILE ticks < 3 AND TIMER - start! < 20: LOOP
+' The events come through a loop whose body checks only in an inner loop
+' that does not run.
+ticks = 0
+DO WHILE ticks < 2
+  WHILE ticks < 0: ticks = 0: WEND
+LOOP
 TIMER OFF
-PRINT #1, "ticks"; ticks >= 3
+PRINT #1, "ticks"; ticks >= 2
 ON KEY(1) GOSUB pressed
 KEY(1) ON: PRINT "ready"
 start! = TIMER
