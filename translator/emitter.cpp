@@ -1,6 +1,7 @@
 #include "emitter.h"
 
 #include <cstdlib>
+#include "module_locals.h"
 #include "statement_forms.h"
 
 namespace translator {
@@ -239,6 +240,15 @@ std::string Emitter::emit_function(const Block& body, const Procedure* procedure
       }
     }
   }
+  if (procedure == nullptr) {
+    bool first = true;
+    for (const Symbol* s : scope.variables()) {
+      if (!s->local) continue;
+      if (first) put("// The module's variables that no other function reaches.");
+      first = false;
+      put("[[maybe_unused]] " + std::string(cpp_type(s->type)) + " " + s->cpp + " = 0;  // " + s->name + suffix_of(s->type));
+    }
+  }
   for (const std::string& h : f.hidden_declarations) put(h);
   if (f.has_return) put("int32_t return_point = 0;");
   if (f.on_index) put("int32_t on_index = 0;");
@@ -309,6 +319,11 @@ std::string Emitter::emit() {
   for (const Procedure& p : program_.procedures) collect_label_lines(p.body, false);
   collect_entries(program_.main);
   for (const Procedure& p : program_.procedures) collect_entries(p.body);
+  // Entered once, the module's code can keep the variables that nothing
+  // else reaches in its own locals, where the compiler holds them in
+  // registers; a handler or event routine enters it again (with locals of
+  // its own), and RESUME to a label longjmps into it.
+  if (entries_.empty() && resume_targets_.empty()) module_scope_.allow_locals(names_reached_outside_module_code(program_));
   std::string main_body = emit_function(program_.main, nullptr, module_scope_);
   std::vector<std::string> procedure_bodies;
   for (const Procedure& p : program_.procedures) {
@@ -322,12 +337,13 @@ std::string Emitter::emit() {
   std::string out;
   out += "// " + source_.path() + ", translated statement by statement by basicrt-translate.\n";
   out += "// Each BASIC statement stands in a comment (its source line first) above its C++.\n";
-  out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n\nusing namespace basicrt;\n\nnamespace {\n\n";
+  out += "#include <basicrt.h>\n\n#include <cmath>\n#include <cstdint>\n#include <cstring>\n#include <limits>\n\nusing namespace basicrt;\n\nnamespace {\n\n";
   out += program_helpers();
   out += "\n" + record_structs();
-  out += "\n// The program's variables, in the runtime's static arena.\nstruct Variables {\n";
+  out += "\n// The program's variables, in the runtime's static arena (the simple ones\n// that only the module's code uses are its locals).\nstruct Variables {\n";
   std::vector<Symbol*> variables = module_scope_.variables();
   for (const Symbol* s : variables) {
+    if (s->local) continue;
     std::string kind = s->record != nullptr ? " AS " + s->record->name : std::string(1, suffix_of(s->type));
     out += "  " + storage_declaration(*s, s->cpp.substr(3)) + ";  // " + s->name + kind + (s->array ? "()" : "") + "\n";
   }

@@ -89,6 +89,13 @@ class Emitter {
   void emit_do(Function& f, const Stmt& s);
   void emit_while(Function& f, const Stmt& s);
   void emit_print(Function& f, const Stmt& s);
+  // A loop's test and NEXT's step: without a statement check where none is
+  // needed (loop_checks.cpp).
+  static bool always_checks(const Block& body);
+  bool cannot_fail(Function& f, const Expr& e) const;
+  bool is_truth(Function& f, const Expr& e) const;
+  std::string loop_test(Function& f, const Expr& e, int line, const Block& body);
+  std::string next_step(const Value& counter, const std::string& step, int line, const Block& body);
   std::string graphics_statement(Function& f, const Stmt& s);  // graphics_emitter.cpp
   // The runtime's own statements, and whether a name is one of its own
   // functions that the program does not use for a name of its own

@@ -1,6 +1,7 @@
 #include "scope.h"
 
 #include <cctype>
+#include <utility>
 
 namespace translator {
 
@@ -32,12 +33,27 @@ std::string Scope::cpp_name(const std::string& name, BasicType type) const {
   return prefix_ + mangle(name) + "_" + type_tag(type);
 }
 
+void Scope::allow_locals(std::set<std::string> arena_names) {
+  locals_ = true;
+  arena_names_ = std::move(arena_names);
+}
+
+void Scope::move_to_arena(Symbol& s) const {
+  if (!s.local) return;
+  s.local = false;
+  s.cpp = prefix_ + s.cpp;
+}
+
 Symbol* Scope::add(const std::string& name, BasicType type, bool array) {
   auto symbol = std::make_unique<Symbol>();
   symbol->name = name;
   symbol->type = type;
   symbol->array = array;
   symbol->cpp = cpp_name(name, type) + (array ? "_array" : "");
+  if (locals_ && !array && type != BasicType::String && arena_names_.count(name) == 0) {
+    symbol->local = true;
+    symbol->cpp = symbol->cpp.substr(prefix_.size());
+  }
   Symbol* raw = symbol.get();
   symbols_.push_back(std::move(symbol));
   by_key_[key_of(name, type, array)] = raw;

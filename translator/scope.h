@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 #include "basic_types.h"
@@ -26,6 +27,7 @@ struct Symbol {
   std::string cpp;           // how the C++ names it
   bool shared = false;       // DIM SHARED at module level
   bool in_arena = false;     // a STATIC local: kept in the static arena, not on the stack
+  bool local = false;        // a module variable kept as a local of the module's code
   bool parameter = false;
   std::optional<ConstantValue> constant;
   // A variable (or the elements of an array) of a TYPE, or STRING * n: bytes
@@ -70,6 +72,13 @@ class Scope {
   std::vector<Symbol*> variables() const;
   // The C++ name of a variable of this scope.
   std::string cpp_name(const std::string& name, BasicType type) const;
+  // The module's scope: from now on a simple numeric variable (no array,
+  // string, record or STRING * n) whose name is not in `arena_names` is made
+  // a local of the module's code instead of a field of the arena.
+  void allow_locals(std::set<std::string> arena_names);
+  // A variable made local that a declaration turns into a record, a STRING
+  // * n or a DIM SHARED variable: back into the arena.
+  void move_to_arena(Symbol& s) const;
 
  private:
   Symbol* find_local(const std::string& name, char suffix, BasicType default_type, bool array, std::string& error);
@@ -80,6 +89,8 @@ class Scope {
   const Scope* module_;
   std::string prefix_;
   Scope* through_;
+  bool locals_ = false;
+  std::set<std::string> arena_names_;
   std::vector<std::unique_ptr<Symbol>> symbols_;
   // Keys: NAME + suffix character, and "()" after an array's.
   std::map<std::string, Symbol*> by_key_;

@@ -474,19 +474,13 @@ void Emitter::emit_for(Function& f, const Stmt& s) {
   }
   // The test compares the counter with a hidden local: it can raise no error
   // and make no temporary, so it needs no statement check of its own (the
-  // body's statements and NEXT carry theirs).
+  // body's statements carry theirs, and NEXT where the body may have none).
   line(f, "while (" + test + ") {");
   ++f.indent;
   f.loops.push_back({"FOR", "for_exit_" + std::to_string(++f.hidden), false});
   emit_block(f, s.blocks[0]);
   comment(f, s.end);
-  std::string next;
-  switch (var.type) {
-    case BasicType::Integer: next = form(Form::CheckInteger, {"int64_t{" + var.code + "} + " + step}); break;
-    case BasicType::Long: next = form(Form::CheckLong, {"int64_t{" + var.code + "} + " + step}); break;
-    default: next = var.code + " + " + step; break;
-  }
-  line(f, form(Form::Statement, {std::to_string(s.end.pos.line), var.code + " = " + next}));
+  line(f, next_step(var, step, s.end.pos.line, s.blocks[0]));
   --f.indent;
   line(f, "}");
   Loop loop = f.loops.back();
@@ -499,8 +493,8 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
   DoForm kind = static_cast<DoForm>(s.variant);
   std::string head_test;
   if (kind == DoForm::WhileFirst || kind == DoForm::UntilFirst) {
-    head_test = form(Form::Condition, {std::to_string(s.header.pos.line), condition(f, *s.conditions[0])});
-    line(f, std::string("while (") + (kind == DoForm::UntilFirst ? "!" : "") + head_test + ") {");
+    head_test = loop_test(f, *s.conditions[0], s.header.pos.line, s.blocks[0]);
+    line(f, std::string("while (") + (kind == DoForm::UntilFirst ? "!(" + head_test + ")" : head_test) + ") {");
   } else if (kind == DoForm::Forever) {
     line(f, "for (;;) {");
   } else {
@@ -513,8 +507,8 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
   if (kind == DoForm::Forever) line(f, form(Form::NothingOnce, {std::to_string(s.end.pos.line)}));
   --f.indent;
   if (kind == DoForm::WhileLast || kind == DoForm::UntilLast) {
-    std::string tail = form(Form::Condition, {std::to_string(s.end.pos.line), condition(f, *s.conditions[0])});
-    line(f, std::string("} while (") + (kind == DoForm::UntilLast ? "!" : "") + tail + ");");
+    std::string tail = loop_test(f, *s.conditions[0], s.end.pos.line, s.blocks[0]);
+    line(f, std::string("} while (") + (kind == DoForm::UntilLast ? "!(" + tail + ")" : tail) + ");");
   } else {
     line(f, "}");
   }
@@ -525,7 +519,7 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
 
 void Emitter::emit_while(Function& f, const Stmt& s) {
   comment(f, s.header);
-  line(f, "while (" + form(Form::Condition, {std::to_string(s.header.pos.line), condition(f, *s.conditions[0])}) + ") {");
+  line(f, "while (" + loop_test(f, *s.conditions[0], s.header.pos.line, s.blocks[0]) + ") {");
   ++f.indent;
   emit_block(f, s.blocks[0]);
   comment(f, s.end);
@@ -672,6 +666,7 @@ void Emitter::emit_dim(Function& f, const Stmt& s) {
     symbol->shared = s.flag;
     symbol->record = record;
     symbol->fixed_length = d.fixed_length;
+    if (record != nullptr || d.fixed_length > 0) f.scope->move_to_arena(*symbol);
   }
 }
 

@@ -126,6 +126,7 @@ const std::map<Form, const char*>& forms() {
       {Form::DivideExtended, "divide_extended({0}, {1})"},
       {Form::CheckInteger, "check_integer({0})"},
       {Form::CheckLong, "check_long({0})"},
+      {Form::StepFits, "step_fits({0}, {1})"},
       {Form::RoundInteger, "round_integer({0})"},
       {Form::RoundLong, "round_long({0})"},
       {Form::OnChoice, "on_choice({0})"},
@@ -639,6 +640,11 @@ const char* program_helpers() {
     return 0;
   }
   return std::log(x);
+}
+// NEXT: whether the counter takes its step without leaving its type.
+template <class T>
+[[maybe_unused]] bool step_fits(T counter, T step) {
+  return step >= 0 ? counter <= std::numeric_limits<T>::max() - step : counter >= std::numeric_limits<T>::min() - step;
 }
 // ON n GOTO / GOSUB: n from 0 to 255, else error 5.
 [[maybe_unused]] int32_t on_choice(int32_t n) {

@@ -29,7 +29,7 @@ enum class Form {
   ClearScreen, Locate, Colour, Screen, RandomizeSeed, RandomizePrompt,
   End, System,
   Power, Remainder, IntDivide, Divide, DivideExtended,
-  CheckInteger, CheckLong, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
+  CheckInteger, CheckLong, StepFits, RoundInteger, RoundLong, OnChoice, ByValue, StringByValue,
   ArrayRecord, ArrayNumbers, ArrayStrings, ArrayDim, ArrayRedim, ArrayErase, ArrayFree,
   ArrayElement1, ArrayElement2, ArrayElementN, ArrayLbound, ArrayUbound,
   ModuleCode, ModuleEntry, ResumeTargets, ReturnToEvent, OnErrorGoto, OnErrorNone, ResumeRetry, ResumeNext,

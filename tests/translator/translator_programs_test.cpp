@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
                                            ProgramCase{"records", ""}, ProgramCase{"graphics", ""}, ProgramCase{"floating", ""},
                                            ProgramCase{"window_fonts", ""}, ProgramCase{"own_names", ""},
                                            ProgramCase{"images_colours", ""}, ProgramCase{"sound_files", ""},
-                                           ProgramCase{"tcp_streams", ""},
+                                           ProgramCase{"tcp_streams", ""}, ProgramCase{"module_variables", ""},
+                                           ProgramCase{"next_overflow", ""},
                                            ProgramCase{"error_trap", "wait until ready; F1"}));
 
 TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {

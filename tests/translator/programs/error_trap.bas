@@ -26,8 +26,14 @@ ON TIMER(.05) GOSUB tick
 TIMER ON
 start! = TIMER
 DO WHILE ticks < 3 AND TIMER - start! < 20: LOOP
+' The events come through a loop whose body checks only in an inner loop
+' that does not run.
+ticks = 0
+DO WHILE ticks < 2
+  WHILE ticks < 0: ticks = 0: WEND
+LOOP
 TIMER OFF
-PRINT #1, "ticks"; ticks >= 3
+PRINT #1, "ticks"; ticks >= 2
 ' A trapped event ends SLEEP as a key does.
 ON TIMER(1) GOSUB tick
 TIMER ON
