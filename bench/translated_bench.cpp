@@ -1,6 +1,6 @@
-// Translated BASIC against hand-written C++ on the same runtime: four
+// Translated BASIC against hand-written C++ on the same runtime: five
 // CPU-bound programs (a sieve, nested floating loops over a 2-D array, string
-// building, an insertion sort), each translated by basicrt-translate and run,
+// building, an insertion sort, a recursive FUNCTION), each translated by basicrt-translate and run,
 // beside the same algorithm written by hand with the runtime's arrays and
 // strings and without statement checks. Both run as programs of the runtime
 // (SDL's dummy drivers); the figure is each child's processor time, the
@@ -88,6 +88,14 @@ const Workload workloads[] = {
      "NEXT\n"
      "OPEN \"out.txt\" FOR OUTPUT AS #1: PRINT #1, a&(1); a&(10000); a&(20000): CLOSE\n"
      "SYSTEM\n"},
+    {"recursion",
+     "DECLARE FUNCTION Fib& (n%)\n"
+     "FOR r% = 1 TO 5: t& = t& + Fib&(30): NEXT\n"
+     "OPEN \"out.txt\" FOR OUTPUT AS #1: PRINT #1, t&: CLOSE\n"
+     "SYSTEM\n"
+     "FUNCTION Fib& (n%)\n"
+     "  IF n% < 2 THEN Fib& = n% ELSE Fib& = Fib&(n% - 1) + Fib&(n% - 2)\n"
+     "END FUNCTION\n"},
 };
 
 // The hand-written programs: the same algorithms, the runtime's arrays and
@@ -168,11 +176,20 @@ std::string hand_sort() {
          std::to_string(array_at<int32_t>(&a, 20000));
 }
 
+int32_t hand_fib(int16_t n) { return n < 2 ? n : add_int32(hand_fib(static_cast<int16_t>(n - 1)), hand_fib(static_cast<int16_t>(n - 2))); }
+
+std::string hand_recursion() {
+  int32_t t = 0;
+  for (int r = 1; r <= 5; ++r) t = add_int32(t, hand_fib(30));
+  return std::to_string(t);
+}
+
 void hand_program() {
   std::string name = std::getenv("TRANSLATED_BENCH_HAND");
   std::string result = name == "sieve"         ? hand_sieve()
                        : name == "float_loops" ? hand_float_loops()
                        : name == "strings"     ? hand_strings()
+                       : name == "recursion"   ? hand_recursion()
                                                : hand_sort();
   std::ofstream("out.txt") << result << "\n";
   end_requested.store(1);
