@@ -32,12 +32,30 @@ build=$2
 pictures=${3:-}
 source "$root/scripts/x_session.sh"
 
-for dir in "$root"/examples/*/; do
+# The examples build two at a time (most are one translation unit); a
+# failed build shows its log and stops the script.
+build_example() {
+  local dir=$1 name
   name=$(basename "$dir")
-  echo "-- example $name"
-  cmake -S "$dir" -B "$build/$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
-  cmake --build "$build/$name" >/dev/null
+  mkdir -p "$build/$name"
+  { cmake -S "$dir" -B "$build/$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" &&
+    cmake --build "$build/$name"; } >"$build/$name/build.log" 2>&1 ||
+    { cat "$build/$name/build.log" >&2; echo "example $name does not build" >&2; return 1; }
+}
+running=0
+for dir in "$root"/examples/*/; do
+  echo "-- example $(basename "$dir")"
+  build_example "$dir" &
+  running=$((running + 1))
+  if [ "$running" -ge 2 ]; then
+    wait -n || exit 1
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || exit 1
+  running=$((running - 1))
 done
 
 # run_headless EXAMPLE_DIR EXECUTABLE SCREEN_STEM: one headless run with the
