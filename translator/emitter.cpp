@@ -302,6 +302,23 @@ void Emitter::keep_in_arena(Symbol& s, const std::string& field) {
                            s.type == BasicType::String && s.fixed_length == 0 && s.record == nullptr});
 }
 
+// The blank COMMON block as the runtime's list of typed addresses.
+std::string Emitter::common_list() const {
+  std::string out = "  static const CommonVariable common_list[] = {\n";
+  for (const Symbol* s : common_) {
+    const char* type = s->type == BasicType::Integer ? "INTEGER"
+                       : s->type == BasicType::Long  ? "LONG"
+                       : s->type == BasicType::Single ? "SINGLE"
+                       : s->type == BasicType::Double ? "DOUBLE"
+                                                      : "STRING";
+    std::string address = s->array || s->type != BasicType::String ? "&" + s->cpp : s->cpp;
+    out += "      {" + form(s->array ? Form::CommonArray : Form::CommonType, {type}) + ", " + address + "},  // " +
+           s->name + (s->array ? "()" : std::string(1, suffix_of(s->type))) + "\n";
+  }
+  out += "  };\n  " + form(Form::CommonDeclare, {"common_list", std::to_string(common_.size())}) + "\n";
+  return out;
+}
+
 std::string Emitter::emit() {
   check_records();
   check_declarations();
@@ -355,7 +372,14 @@ std::string Emitter::emit() {
     out += procedure_signature(p) + " {\n" + procedure_bodies[i] + "}\n\n";
   }
   out += "void module_code(int32_t entry) {\n" + main_body + "}\n\n";
-  out += "void program() {\n  " + form(Form::Prologue) + "\n  variables_init();\n";
+  out += "void program() {\n";
+  // The COMMON variables exist before the prologue, which takes over the
+  // values that CHAIN handed to this program.
+  if (common_.empty()) {
+    out += "  " + form(Form::Prologue) + "\n  variables_init();\n";
+  } else {
+    out += "  variables_init();\n" + common_list() + "  " + form(Form::Prologue) + "\n";
+  }
   if (!program_.data.empty()) out += "  " + data_table() + "\n";
   out += "  " + form(Form::ModuleCode, {"0"}) + ";\n}\n\n}  // namespace\n\n";
   out += form(Form::MainFunction) + "\n";

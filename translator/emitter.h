@@ -104,6 +104,8 @@ class Emitter {
   void emit_static(Function& f, const Stmt& s);
   std::string emit_events(Function& f, const Stmt& s);
   void emit_shared(Function& f, const Stmt& s);
+  void emit_common(Function& f, const Stmt& s);
+  std::string common_list() const;
   void keep_in_arena(Symbol& s, const std::string& field);
   // The start of a STATIC local's field name: the capitals set it apart
   // from every name the module's variables take (those are lower case).
@@ -176,7 +178,9 @@ class Emitter {
     std::string cpp;          // "v->Static_count_V_n_int"
     bool string = false;
   };
-  std::vector<ArenaField> arena_fields_;  // every label of the program: its physical line (RESTORE)
+  std::vector<ArenaField> arena_fields_;
+  // The blank COMMON block, in declaration order: what CHAIN passes on.
+  std::vector<const Symbol*> common_;  // every label of the program: its physical line (RESTORE)
 };
 
 // Bytes as the inside of a C++ string literal (octal escapes for all but

@@ -13,8 +13,7 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "COMMON",
-      "CHAIN", "FIELD", "LSET", "RSET", "SHELL", "KEY",
+      "FIELD", "LSET", "RSET", "SHELL", "KEY",
       "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
@@ -32,7 +31,7 @@ const std::set<std::string>& reserved_words() {
       "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME",
       "TYPE", "GET", "PUT", "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON",
       "SLEEP", "BEEP", "SOUND", "PLAY", "PSET", "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE",
-      "WIDTH"};
+      "WIDTH", "COMMON", "CHAIN"};
   return words;
 }
 
@@ -399,8 +398,9 @@ StmtPtr Parser::parse_simple(const Token& first) {
     s->header = header_from(start);
     return s;
   }
-  if (w == "KILL" || w == "MKDIR" || w == "RMDIR" || w == "CHDIR" || w == "FILES" || w == "ENVIRON") {
-    // The file-system statements of one string (FILES: optional).
+  if (w == "KILL" || w == "MKDIR" || w == "RMDIR" || w == "CHDIR" || w == "FILES" || w == "ENVIRON" ||
+      w == "CHAIN") {
+    // The statements of one string, file names mostly (FILES: optional).
     advance();
     auto s = std::make_unique<Stmt>();
     s->kind = StmtKind::FileCommand;
@@ -604,6 +604,23 @@ StmtPtr Parser::parse_simple(const Token& first) {
     advance();
     if (cur().is_word("SEG")) fail(cur().pos, "Advanced feature unavailable: DEF SEG");
     return parse_def(start);
+  }
+  if (w == "COMMON") {
+    // COMMON [SHARED] [/block/] names: at module level, outside any block.
+    advance();
+    if (open_.size() > 1 || single_line_if_ > 0) fail(start, "Syntax error");
+    bool shared = accept_word("SHARED");
+    std::string block;
+    if (accept_symbol("/")) {
+      if (cur().kind != TokenKind::Word || cur().suffix != 0) fail(cur().pos, "Expected: identifier");
+      block = cur().text;
+      advance();
+      expect_symbol("/");
+    }
+    StmtPtr s = parse_local_names(StmtKind::Common, start);
+    s->flag = shared;
+    s->name = block;
+    return s;
   }
   if (w == "STATIC" || w == "SHARED") {
     advance();

@@ -25,6 +25,9 @@ struct Symbol {
   BasicType type = BasicType::Single;
   std::string cpp;           // how the C++ names it
   bool shared = false;       // DIM SHARED at module level
+  // In a COMMON list: kept in the static arena, where the runtime reaches it
+  // before the first statement.
+  bool common = false;
   bool in_arena = false;     // a STATIC local: kept in the static arena, not on the stack
   bool parameter = false;
   std::optional<ConstantValue> constant;

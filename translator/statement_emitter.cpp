@@ -81,6 +81,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::Redim: emit_redim(f, s); return;
     case StmtKind::Static: emit_static(f, s); return;
     case StmtKind::Shared: emit_shared(f, s); return;
+    case StmtKind::Common: emit_common(f, s); return;
     case StmtKind::Const: emit_const(f, s); return;
     case StmtKind::Print:
       if (s.using_picture) {
@@ -297,7 +298,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       }
       static const std::map<std::string, Form> one_string = {
           {"KILL", Form::Kill}, {"MKDIR", Form::MakeDirectory}, {"RMDIR", Form::RemoveDirectory},
-          {"CHDIR", Form::ChangeDirectory}, {"ENVIRON", Form::EnvironmentSet}};
+          {"CHDIR", Form::ChangeDirectory}, {"ENVIRON", Form::EnvironmentSet}, {"CHAIN", Form::Chain}};
       code = checked(s, form(one_string.at(s.name), {string_value(f, *s.exprs[0])}));
       break;
     }
@@ -704,15 +705,24 @@ void Emitter::emit_array_dim(Function& f, const Stmt& s, const DimItem& d, Basic
   }
   const RecordType* record = d.as_record.empty() ? nullptr : find_record(d.as_record, d.pos);
   std::string message;
-  Symbol* symbol = f.scope->declare_array(d.name, type, d.has_as, message);
+  // An array of a COMMON list, not dimensioned yet: this DIM sizes it, unless
+  // it has arrived, sized and filled, from the program that chained here.
+  Symbol* common = f.scope->find_array(d.name, d.has_as ? suffix_of(type) : d.suffix, d.default_type, message);
+  if (common != nullptr && (f.procedure != nullptr || !common->common || common->dimensions != 0 || common->type != type || record != nullptr ||
+                            d.fixed_length > 0)) {
+    common = nullptr;
+  }
+  message.clear();
+  Symbol* symbol = common != nullptr ? common : f.scope->declare_array(d.name, type, d.has_as, message);
   if (symbol == nullptr) throw EmitFailure{d.pos, message};
-  symbol->shared = s.flag;
+  symbol->shared = symbol->shared || s.flag;
   symbol->dimensions = d.upper.size();
   symbol->record = record;
   symbol->fixed_length = d.fixed_length;
   bool dynamic = s.dynamic || !constant;
   std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(*symbol), dynamic ? "true" : "false",
                                            bounds_list(lower, upper)});
+  if (common != nullptr) code = "if (" + form(Form::ArrayUnsized, {symbol->array_pointer()}) + ") " + code;
   if (dynamic) {
     line(f, checked(s, code));
   } else {
@@ -835,6 +845,38 @@ void Emitter::emit_shared(Function& f, const Stmt& s) {
       continue;
     }
     if (!f.scope->share(d.name, target, d.has_as, message)) error(d.pos, message);
+  }
+}
+
+// COMMON [SHARED] [/block/]: module variables and arrays (made when there
+// are none yet). Those of the blank block go, in this order, to the program
+// that CHAIN starts, and come from the one that started this one.
+void Emitter::emit_common(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    std::string message;
+    Symbol* symbol = nullptr;
+    if (d.array) {
+      symbol = module_scope_.find_array(d.name, d.has_as ? suffix_of(type) : d.suffix, d.default_type, message);
+      if (symbol == nullptr && message.empty()) symbol = module_scope_.declare_array(d.name, type, d.has_as, message);
+    } else if (d.has_as) {
+      symbol = module_scope_.declare(d.name, type, true, message);
+    } else {
+      symbol = module_scope_.resolve(d.name, d.suffix, d.default_type, message);
+    }
+    if (symbol != nullptr && (symbol->common || symbol->type != type || symbol->record != nullptr ||
+                              symbol->fixed_length > 0)) {
+      message = "Duplicate definition";
+      symbol = nullptr;
+    }
+    if (symbol == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    symbol->common = true;
+    symbol->shared = symbol->shared || s.flag;
+    if (s.name.empty()) common_.push_back(symbol);
   }
 }
 
