@@ -35,11 +35,13 @@ void Emitter::line(Function& f, const std::string& text) {
 }
 
 namespace {
-// A statement as a C++ comment, its source line first: bytes that are not
-// plain ASCII show as '?', and a final backslash cannot join the next line
-// to the comment.
-std::string comment_text(const Header& header) {
-  std::string text = "// " + std::to_string(header.pos.line) + ": ";
+// A statement as a C++ comment, its source line first (with its file's name
+// when an included file holds it): bytes that are not plain ASCII show as
+// '?', and a final backslash cannot join the next line to the comment.
+std::string comment_text(const Header& header, const SourceFile& source) {
+  std::string place = std::to_string(source.physical_line(header.pos.line));
+  if (!source.in_main_file(header.pos.line)) place = source.path_of(header.pos.line) + ":" + place;
+  std::string text = "// " + place + ": ";
   for (char c : header.source) {
     unsigned char b = static_cast<unsigned char>(c);
     text += (b < 32 && b != '\t') || b >= 127 ? '?' : c;
@@ -49,7 +51,9 @@ std::string comment_text(const Header& header) {
 }
 }  // namespace
 
-void Emitter::comment(Function& f, const Header& header) { line(f, comment_text(header)); }
+void Emitter::comment(Function& f, const Header& header) { line(f, comment_text(header, source_)); }
+
+std::string Emitter::check_line(SourcePos pos) const { return std::to_string(source_.physical_line(pos.line)); }
 
 // Labels: each defined once in its procedure, and every GOTO, GOSUB and ON
 // names one that is defined there.
@@ -368,7 +372,7 @@ std::string Emitter::emit() {
   out += "\n";
   for (size_t i = 0; i < program_.procedures.size(); ++i) {
     const Procedure& p = program_.procedures[i];
-    out += comment_text(p.header) + "\n";
+    out += comment_text(p.header, source_) + "\n";
     out += procedure_signature(p) + " {\n" + procedure_bodies[i] + "}\n\n";
   }
   out += "void module_code(int32_t entry) {\n" + main_body + "}\n\n";

@@ -79,6 +79,9 @@ class Emitter {
   std::string hidden(Function& f, const std::string& base, BasicType type);
   void line(Function& f, const std::string& text);
   void comment(Function& f, const Header& header);
+  // The line a statement check carries: the statement's line in its own
+  // file, an included one too.
+  std::string check_line(SourcePos pos) const;
 
   // Statements (statement_emitter.cpp).
   void emit_block(Function& f, const Block& block);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <set>
+#include "include_file.h"
 #include "parse_failure.h"
 #include "statement_forms.h"
 
@@ -41,7 +42,7 @@ bool is_reserved_word(const std::string& word) {
   return reserved_words().count(word) != 0 || unavailable_statements().count(word) != 0;
 }
 
-Parser::Parser(const SourceFile& source, Diagnostics& diagnostics)
+Parser::Parser(SourceFile& source, Diagnostics& diagnostics)
     : source_(source), diagnostics_(diagnostics), lexer_(source, diagnostics) {
   Token end;
   tokens_.push_back(end);
@@ -93,7 +94,8 @@ bool Parser::load_line(Block& labels) {
 }
 
 // '$STATIC and '$DYNAMIC in a comment: whether the arrays that DIM sizes
-// from here on with constant bounds are static or dynamic; '$INCLUDE is refused.
+// from here on with constant bounds are static or dynamic. '$INCLUDE: 'file'
+// reads the file's lines in after this one.
 void Parser::read_metacommand(const std::string& comment) {
   size_t at = comment.find_first_not_of(" \t");
   if (at == std::string::npos || comment[at] != '$') return;
@@ -103,8 +105,18 @@ void Parser::read_metacommand(const std::string& comment) {
   }
   if (word == "DYNAMIC") dynamic_arrays_ = true;
   if (word == "STATIC") dynamic_arrays_ = false;
-  // Not read yet: refused, so that a program never runs without the file it names.
-  if (word == "INCLUDE") diagnostics_.error(tokens_.back().pos, "Advanced feature unavailable: $INCLUDE");
+  if (word != "INCLUDE") return;
+  // : then the name between single quotes.
+  size_t colon = comment.find_first_not_of(" \t", at + 1 + word.size());
+  size_t open = colon == std::string::npos || comment[colon] != ':' ? std::string::npos
+                                                                     : comment.find_first_not_of(" \t", colon + 1);
+  size_t close = open == std::string::npos || comment[open] != '\'' ? std::string::npos : comment.find('\'', open + 1);
+  if (close == std::string::npos || close == open + 1) {
+    diagnostics_.error(tokens_.back().pos, "Expected: $INCLUDE: 'file name'");
+    return;
+  }
+  std::string problem = include_file(source_, line_, comment.substr(open + 1, close - open - 1));
+  if (!problem.empty()) diagnostics_.error(tokens_.back().pos, problem);
 }
 
 bool Parser::seek_statement(Block& labels) {

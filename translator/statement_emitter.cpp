@@ -8,7 +8,7 @@
 namespace translator {
 
 std::string Emitter::checked(const Stmt& s, const std::string& code) const {
-  return form(Form::Statement, {std::to_string(s.header.pos.line), code});
+  return form(Form::Statement, {check_line(s.header.pos), code});
 }
 
 std::string Emitter::condition(Function& f, const Expr& e) {
@@ -61,7 +61,7 @@ std::string Emitter::optional_arguments(Function& f, const Stmt& s, size_t count
 }
 
 void Emitter::emit_statement(Function& f, const Stmt& s) {
-  std::string line_text = std::to_string(s.header.pos.line);
+  std::string line_text = check_line(s.header.pos);
   switch (s.kind) {
     case StmtKind::Label: {
       std::string name = label_name(s.name);
@@ -368,7 +368,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
 void Emitter::emit_if(Function& f, const Stmt& s) {
   comment(f, s.header);
   for (size_t i = 0; i < s.conditions.size(); ++i) {
-    std::string line_text = std::to_string(s.single_line || i == 0 ? s.header.pos.line : s.part_headers[i].pos.line);
+    std::string line_text = check_line(s.single_line || i == 0 ? s.header.pos : s.part_headers[i].pos);
     std::string test = form(Form::Condition, {line_text, condition(f, *s.conditions[i])});
     if (i == 0) {
       line(f, "if (" + test + ") {");
@@ -437,7 +437,7 @@ void Emitter::emit_select(Function& f, const Stmt& s) {
         }
         tests += (tests.empty() ? "" : " || ") + one;
       }
-      std::string test = form(Form::Condition, {std::to_string(c.header.pos.line), tests});
+      std::string test = form(Form::Condition, {check_line(c.header.pos), tests});
       line(f, (first ? "if (" : "} else if (") + test + ") {");
     }
     first = false;
@@ -487,7 +487,7 @@ void Emitter::emit_for(Function& f, const Stmt& s) {
     case BasicType::Long: next = form(Form::CheckLong, {"int64_t{" + var.code + "} + " + step}); break;
     default: next = var.code + " + " + step; break;
   }
-  line(f, form(Form::Statement, {std::to_string(s.end.pos.line), var.code + " = " + next}));
+  line(f, form(Form::Statement, {check_line(s.end.pos), var.code + " = " + next}));
   --f.indent;
   line(f, "}");
   Loop loop = f.loops.back();
@@ -500,7 +500,7 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
   DoForm kind = static_cast<DoForm>(s.variant);
   std::string head_test;
   if (kind == DoForm::WhileFirst || kind == DoForm::UntilFirst) {
-    head_test = form(Form::Condition, {std::to_string(s.header.pos.line), condition(f, *s.conditions[0])});
+    head_test = form(Form::Condition, {check_line(s.header.pos), condition(f, *s.conditions[0])});
     line(f, std::string("while (") + (kind == DoForm::UntilFirst ? "!" : "") + head_test + ") {");
   } else if (kind == DoForm::Forever) {
     line(f, "for (;;) {");
@@ -511,10 +511,10 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
   f.loops.push_back({"DO", "do_exit_" + std::to_string(++f.hidden), false});
   emit_block(f, s.blocks[0]);
   comment(f, s.end);
-  if (kind == DoForm::Forever) line(f, form(Form::NothingOnce, {std::to_string(s.end.pos.line)}));
+  if (kind == DoForm::Forever) line(f, form(Form::NothingOnce, {check_line(s.end.pos)}));
   --f.indent;
   if (kind == DoForm::WhileLast || kind == DoForm::UntilLast) {
-    std::string tail = form(Form::Condition, {std::to_string(s.end.pos.line), condition(f, *s.conditions[0])});
+    std::string tail = form(Form::Condition, {check_line(s.end.pos), condition(f, *s.conditions[0])});
     line(f, std::string("} while (") + (kind == DoForm::UntilLast ? "!" : "") + tail + ");");
   } else {
     line(f, "}");
@@ -526,7 +526,7 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
 
 void Emitter::emit_while(Function& f, const Stmt& s) {
   comment(f, s.header);
-  line(f, "while (" + form(Form::Condition, {std::to_string(s.header.pos.line), condition(f, *s.conditions[0])}) + ") {");
+  line(f, "while (" + form(Form::Condition, {check_line(s.header.pos), condition(f, *s.conditions[0])}) + ") {");
   ++f.indent;
   emit_block(f, s.blocks[0]);
   comment(f, s.end);
@@ -772,7 +772,7 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
 // ON ERROR, RESUME, ERROR, and the event statements: ON TIMER / KEY GOSUB
 // and their switches.
 std::string Emitter::emit_events(Function& f, const Stmt& s) {
-  std::string line_text = std::to_string(s.header.pos.line);
+  std::string line_text = check_line(s.header.pos);
   auto state = [&]() {
     switch (static_cast<EventState>(s.variant)) {
       case EventState::On: return form(Form::EventOn);

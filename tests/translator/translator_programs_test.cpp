@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
                                            ProgramCase{"records", ""}, ProgramCase{"graphics", ""}, ProgramCase{"floating", ""},
                                            ProgramCase{"window_fonts", ""}, ProgramCase{"own_names", ""},
                                            ProgramCase{"images_colours", ""}, ProgramCase{"sound_files", ""},
-                                           ProgramCase{"tcp_streams", ""},
+                                           ProgramCase{"tcp_streams", ""}, ProgramCase{"include", ""},
                                            ProgramCase{"error_trap", "wait until ready; F1"}));
 
 // chain_first traps a CHAIN to a missing program, then chains to
