@@ -14,7 +14,7 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "FIELD", "LSET", "RSET", "SHELL", "KEY",
+      "SHELL", "KEY",
       "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
@@ -32,7 +32,7 @@ const std::set<std::string>& reserved_words() {
       "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME",
       "TYPE", "GET", "PUT", "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON",
       "SLEEP", "BEEP", "SOUND", "PLAY", "PSET", "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE",
-      "WIDTH", "COMMON", "CHAIN"};
+      "WIDTH", "COMMON", "CHAIN", "FIELD", "LSET", "RSET"};
   return words;
 }
 
@@ -453,6 +453,41 @@ StmtPtr Parser::parse_simple(const Token& first) {
         s->exprs[2] = parse_name_reference();
       }
     }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "FIELD") {
+    // FIELD [#]n, width AS s$[, width AS s$]...: widths and strings alternate.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    do {
+      s->exprs.push_back(parse_expression());
+      expect_word("AS");
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: variable");
+      }
+      s->exprs.push_back(parse_name_reference());
+    } while (accept_symbol(","));
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "LSET" || w == "RSET") {
+    // LSET s$ = text: the string's place, then the text.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+      fail(cur().pos, "Expected: variable");
+    }
+    s->exprs.push_back(parse_name_reference());
+    expect_symbol("=");
+    s->exprs.push_back(parse_expression());
     s->header = header_from(start);
     return s;
   }

@@ -287,6 +287,30 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
         code = checked(s, form(get ? Form::FileGetBytes : Form::FilePutBytes, {number, position, bytes, given}));
         break;
       }
+      if (s.name == "FIELD" || s.name == "LSET" || s.name == "RSET") {
+        // The strings a record buffer's slices are bound to, and the texts
+        // set into them: variable-length strings only.
+        auto string_place = [&](const Expr& e) {
+          Value place = target(f, e, true);
+          if (place.type != BasicType::String || place.record != nullptr) throw EmitFailure{e.pos, "Type mismatch"};
+          if (place.fixed_length > 0 || place.packed) {
+            throw EmitFailure{e.pos, "Advanced feature unavailable: " + s.name + " of a fixed-length string"};
+          }
+          return place.code;
+        };
+        if (s.name == "FIELD") {
+          code = form(Form::FieldBegin, {long_value(f, *s.exprs[0])});
+          for (size_t i = 1; i + 1 < s.exprs.size(); i += 2) {
+            std::string width = long_value(f, *s.exprs[i]);
+            code += " " + form(Form::FieldItem, {string_place(*s.exprs[i + 1]), width});
+          }
+          code = checked(s, code);
+        } else {
+          std::string place = string_place(*s.exprs[0]);
+          code = checked(s, form(s.name == "LSET" ? Form::LeftSet : Form::RightSet, {place, string_value(f, *s.exprs[1])}));
+        }
+        break;
+      }
       if (s.name == "FILES") {
         code = checked(s, s.exprs.empty() ? form(Form::ListFiles, {form(Form::EmptyString), "false"})
                                           : form(Form::ListFiles, {string_value(f, *s.exprs[0]), "true"}));

@@ -20,7 +20,7 @@ enum class Form {
   InputTarget, InputStatement,
   FileOpen, FileOpenClassic, FileClose, FileCloseAll, FilePrint, FileLineInput, FilePrintUsingFinish,
   FileInputNumber, FileInputString, FileInputEnd, WriteItem, FileWriteItem, WriteNumber, WriteString,
-  Kill, Chain, CommonType, CommonArray, CommonDeclare, Rename, MakeDirectory, RemoveDirectory, ChangeDirectory, ListFiles, EnvironmentSet, Seek,
+  Kill, FieldBegin, FieldItem, LeftSet, RightSet, Chain, CommonType, CommonArray, CommonDeclare, Rename, MakeDirectory, RemoveDirectory, ChangeDirectory, ListFiles, EnvironmentSet, Seek,
   SwapStrings, SwapNumbers, SwapBytes, SwapPacked, MidAssign, FixedStringView, ArrayFixedStrings, RecordSize,
   GraphicsGet, GraphicsPut, ArrayBytes,
   PsetPoint, PresetPoint, LineStatement, CircleStatement, PaintStatement, PaintTile, DrawStatement,

@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
                                            ProgramCase{"window_fonts", ""}, ProgramCase{"own_names", ""},
                                            ProgramCase{"images_colours", ""}, ProgramCase{"sound_files", ""},
                                            ProgramCase{"tcp_streams", ""}, ProgramCase{"include", ""},
+                                           ProgramCase{"random_fields", ""},
                                            ProgramCase{"error_trap", "wait until ready; F1"}));
 
 // chain_first traps a CHAIN to a missing program, then chains to
