@@ -28,12 +28,12 @@ std::string include_file(SourceFile& source, int n, const std::string& name) {
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (!in || size < 0) return "File not found: " + name;
-  if (static_cast<uint64_t>(size) > SourceFile::TOTAL_LIMIT) return "Program too large";
+  if (static_cast<uint64_t>(size) > source.room()) return "Program too large";
   std::string bytes(static_cast<size_t>(size), '\0');
   in.seekg(0);
   in.read(bytes.data(), size);
   if (!in) return "File not found: " + name;
-  if (!source.include_after(n, path.lexically_normal().string(), canonical, std::move(bytes))) return "Program too large";
+  if (!source.include_next(path.lexically_normal().string(), canonical, std::move(bytes))) return "Program too large";
   return "";
 }
 

@@ -63,7 +63,7 @@ void Parser::advance() {
 }
 
 bool Parser::load_line(Block& labels) {
-  if (static_cast<size_t>(line_) >= source_.line_count() || diagnostics_.full()) return false;
+  if (diagnostics_.full() || !source_.read_line()) return false;
   ++line_;
   tokens_ = lexer_.line_tokens(line_);
   position_ = 0;

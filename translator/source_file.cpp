@@ -1,13 +1,19 @@
 #include "source_file.h"
 
-#include <algorithm>
-
 namespace translator {
 
 SourceFile::SourceFile(std::string path, std::string bytes, std::string canonical_path) {
   total_ = bytes.size();
   files_.push_back({std::move(path), std::move(canonical_path), std::move(bytes), -1});
-  lines_ = split(0);
+  reading_.push_back({split(0), 0});
+}
+
+bool SourceFile::read_line() {
+  while (!reading_.empty() && reading_.back().next >= reading_.back().lines.size()) reading_.pop_back();
+  if (reading_.empty()) return false;
+  Cursor& c = reading_.back();
+  lines_.push_back(c.lines[c.next++]);
+  return true;
 }
 
 std::vector<SourceFile::Line> SourceFile::split(int file) const {
@@ -61,15 +67,12 @@ bool SourceFile::includes_itself(int n, const std::string& canonical_path) const
   return false;
 }
 
-bool SourceFile::include_after(int n, std::string path, std::string canonical_path, std::string bytes) {
-  if (bytes.size() > TOTAL_LIMIT - total_) return false;
+bool SourceFile::include_next(std::string path, std::string canonical_path, std::string bytes) {
+  if (bytes.size() > room()) return false;
   total_ += bytes.size();
-  const Line* l = at(n);
-  int parent = l == nullptr ? 0 : l->file;
+  int parent = lines_.empty() ? 0 : lines_.back().file;
   files_.push_back({std::move(path), std::move(canonical_path), std::move(bytes), parent});
-  std::vector<Line> added = split(static_cast<int>(files_.size()) - 1);
-  size_t place = n < 1 ? 0 : std::min(lines_.size(), static_cast<size_t>(n));
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(place), added.begin(), added.end());
+  reading_.push_back({split(static_cast<int>(files_.size()) - 1), 0});
   return true;
 }
 
