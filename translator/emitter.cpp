@@ -317,7 +317,7 @@ std::string Emitter::common_list() const {
                                                       : "STRING";
     std::string address = s->array || s->type != BasicType::String ? "&" + s->cpp : s->cpp;
     out += "      {" + form(s->array ? Form::CommonArray : Form::CommonType, {type}) + ", " + address + "},  // " +
-           s->name + (s->array ? "()" : std::string(1, suffix_of(s->type))) + "\n";
+           s->name + suffix_of(s->type) + (s->array ? "()" : "") + "\n";
   }
   out += "  };\n  " + form(Form::CommonDeclare, {"common_list", std::to_string(common_.size())}) + "\n";
   return out;
