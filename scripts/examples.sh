@@ -14,7 +14,8 @@
 # for byte. A "# seed N" line makes every RANDOMIZE of the run take N
 # (BASICRT_RANDOMIZE_SEED). Files under the folder's `expected/` must be
 # written by the run exactly so into the program's folder (they are deleted
-# before it starts).
+# before it starts). A program that CHAINs to others in its folder counts
+# as one run up to the end of the last program of the chain.
 #
 #   scripts/examples.sh PREFIX BUILD_DIR [PICTURE_DIR]
 #
@@ -64,8 +65,10 @@ run_headless() {
   local dir=$1 exe=$2 stem=$3 seed
   seed=$(sed -n 's/^# seed //p' "$dir/keys")
   rm -f "$stem.txt" "$stem.png"
+  # Through a pipe that the programs started by CHAIN inherit: the run ends
+  # when the last of them has ended and written the screen.
   if ! env -u DISPLAY ${seed:+BASICRT_RANDOMIZE_SEED=$seed} BASICRT_HEADLESS=1 BASICRT_KEY_SCRIPT="$dir/keys" BASICRT_TIME_LIMIT=60 \
-      BASICRT_SCREEN_TEXT="$stem.txt" BASICRT_SCREEN_PICTURE="$stem.png" "$exe"; then
+      BASICRT_SCREEN_TEXT="$stem.txt" BASICRT_SCREEN_PICTURE="$stem.png" "$exe" | cat; then
     echo "example $(basename "$exe") failed in its headless run" >&2
     return 1
   fi
