@@ -567,6 +567,24 @@ void Emitter::emit_print(Function& f, const Stmt& s) {
     bool new_line = last && item.separator == 0;
     std::string text = form(Form::EmptyString);
     bool numeric = false;
+    const Expr* e = item.value.get();
+    if (e != nullptr && e->kind == ExprKind::Name && e->suffix == 0 && (e->text == "TAB" || e->text == "SPC")) {
+      // TAB(n) and SPC(n) move the print position; they print no value.
+      if (e->args.size() != 1) throw EmitFailure{e->pos, "Argument-count mismatch"};
+      std::string n = long_value(f, *e->args[0]);
+      bool tab = e->text == "TAB";
+      if (s.file_number) {
+        add(form(tab ? Form::FilePrintTab : Form::FilePrintSpc, {number, n}));
+        if (new_line || item.separator == ',')
+          add(form(Form::FilePrint, {number, text, "false", item.separator == ',' ? "true" : "false",
+                                     new_line ? "true" : "false"}));
+      } else {
+        add(form(tab ? Form::PrintTab : Form::PrintSpc, {n}));
+        if (new_line) add(form(Form::PrintString, {text, "true"}));
+        if (item.separator == ',') add(form(Form::PrintZone));
+      }
+      continue;
+    }
     if (item.value) {
       Value v = expression(f, *item.value);
       if (v.type == BasicType::String) {

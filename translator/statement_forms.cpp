@@ -38,6 +38,10 @@ const std::map<Form, const char*>& forms() {
       {Form::PrintNumberText, "string_concat(number_text_{0}({1}), space_string)"},
       {Form::PrintString, "print_string({0}, {1})"},
       {Form::PrintZone, "print_zone()"},
+      {Form::PrintTab, "print_tab({0})"},
+      {Form::PrintSpc, "print_spc({0})"},
+      {Form::FilePrintTab, "file_print_tab({0}, {1})"},
+      {Form::FilePrintSpc, "file_print_spc({0}, {1})"},
       {Form::PrintUsingBegin,
        "BasicString* out = string_new(0, false); BasicString* picture = string_new(0, false); "
        "string_assign(picture, {0}); int32_t position = 0"},

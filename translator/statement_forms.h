@@ -15,7 +15,7 @@ enum class Form {
   ArenaAllocate, StringNew, StringFree, StringAssign, StringConcat, StringLiteral, EmptyString,
   StringParameter, StringParameterEnd, StringResult,
   StringEqual, StringNotEqual, StringLess, StringGreater, StringLessEqual, StringGreaterEqual,
-  NumberText, PrintNumberText, PrintString, PrintZone,
+  NumberText, PrintNumberText, PrintString, PrintZone, PrintTab, PrintSpc, FilePrintTab, FilePrintSpc,
   PrintUsingBegin, PrintUsingValue, PrintUsingFinish,
   InputTarget, InputStatement,
   FileOpen, FileOpenClassic, FileClose, FileCloseAll, FilePrint, FileLineInput, FilePrintUsingFinish,

@@ -2,8 +2,10 @@
 ' classic form; WRITE # and INPUT # back, PRINT #
 ' USING, SEEK, LOC, LOF, EOF, FREEFILE, BINARY and APPEND modes, KILL, NAME,
 ' MKDIR, CHDIR, RMDIR; SWAP of each type, MID$ as a statement, HEX$, OCT$,
-' the MK..$ and CV.. pairs.
+' the MK..$ and CV.. pairs; TAB and SPC in PRINT #.
 OPEN "result.txt" FOR OUTPUT AS #1
+PRINT #1, "a"; TAB(6); "b"; SPC(3); "c"
+PRINT #1, TAB(3); 5
 f% = FREEFILE
 OPEN "w.txt" FOR OUTPUT AS #f%
 WRITE #f%, "a,b", 1, -2.5, 3#, 70000
