@@ -14,8 +14,8 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "SHELL", "KEY",
-      "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
+      "KEY",
+      "LOCK", "UNLOCK", "CLEAR", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
   return words;
@@ -649,7 +649,17 @@ StmtPtr Parser::parse_simple(const Token& first) {
   }
   if (w == "DEF") {
     advance();
-    if (cur().is_word("SEG")) fail(cur().pos, "Advanced feature unavailable: DEF SEG");
+    if (cur().is_word("SEG")) {
+      // DEF SEG [= segment]: a statement of the runtime's table, by its two words.
+      auto s = std::make_unique<Stmt>();
+      s->kind = StmtKind::Call;
+      s->name = "DEF SEG";
+      s->target_pos.push_back(cur().pos);
+      advance();
+      if (accept_symbol("=")) s->exprs.push_back(parse_expression());
+      s->header = header_from(start);
+      return s;
+    }
     return parse_def(start);
   }
   if (w == "COMMON") {

@@ -244,6 +244,12 @@ const std::vector<BuiltinFunction>& builtins() {
       {"POS", {A::Number}, R::Integer, "static_cast<int16_t>(cursor_column())", nullptr},
       {"ERR", {}, R::Integer, "static_cast<int16_t>(basic_err())", nullptr},
       {"ERL", {}, R::Long, "static_cast<int32_t>(basic_erl())", nullptr},
+      // The old machine's memory and ports, as far as they are emulated
+      // (DEF SEG, POKE, OUT and WAIT are statements of the runtime's table),
+      // and SHELL's exit status.
+      {"PEEK", {A::Number}, R::Integer, "static_cast<int16_t>(peek_byte({0}))", nullptr},
+      {"INP", {A::Number}, R::Integer, "static_cast<int16_t>(port_in({0}))", nullptr},
+      {"SHELL", {A::String}, R::Long, "static_cast<int32_t>(shell_function({0}))", nullptr},
       {"HEX$", {A::Any}, R::String, "hex_text_int32(round_long({0}))", "hex_text_{t}({0})"},
       {"OCT$", {A::Any}, R::String, "oct_text_int32(round_long({0}))", "oct_text_{t}({0})"},
       {"MKI$", {A::Integer}, R::String, "make_integer({0})", nullptr},
@@ -379,6 +385,16 @@ const std::vector<RuntimeStatement>& runtime_statements() {
       // The window: its title, its place (move_window's 2: the outer
       // top-left corner to x, y; 1: centred on the desktop), the pointer.
       {"TITLE", {A::String}, "set_window_title({0})", nullptr},
+      // Classic statements of the old machine and the host (their words are
+      // the dialect's own).
+      {"DEF SEG", {A::Number}, "def_seg({0}, true)", nullptr},
+      {"DEF SEG", {}, "def_seg(0, false)", nullptr},
+      {"POKE", {A::Number, A::Number}, "poke_byte({0}, {1})", nullptr},
+      {"OUT", {A::Number, A::Number}, "port_out({0}, {1})", nullptr},
+      {"WAIT", {A::Number, A::Number}, "port_wait({0}, {1}, 0, false)", nullptr},
+      {"WAIT", {A::Number, A::Number, A::Number}, "port_wait({0}, {1}, {2}, true)", nullptr},
+      {"SHELL", {A::String}, "shell_statement({0}, true)", nullptr},
+      {"SHELL", {}, "shell_statement(empty_string, false)", nullptr},
       {"WINDOWMOVE", {A::Number, A::Number}, "move_window({0}, {1}, 2)", nullptr},
       {"WINDOWMOVE", {}, "move_window(0, 0, 1)", "CENTER"},
       {"MOUSEHIDE", {}, "mouse_hide()", nullptr},
@@ -593,8 +609,8 @@ bool is_operandless_runtime_statement(const std::string& name) {
 
 bool is_unavailable_function(const std::string& name) {
   static const char* const names[] = {
-      "TAB", "SPC", "PEEK", "INP", "SCREEN", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
-      "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "SHELL", "INPUT"};
+      "TAB", "SPC", "SCREEN", "VARPTR", "VARSEG", "SADD", "STICK", "STRIG", "PEN", "PLAY",
+      "LPOS", "ERDEV", "ERDEV$", "IOCTL$", "INPUT"};
   for (const char* n : names) {
     if (name == n) return true;
   }

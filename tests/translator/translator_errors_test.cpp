@@ -109,7 +109,7 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"SUB S\nSTATIC a()\nEND SUB", "2:8: Advanced feature unavailable: STATIC arrays\n"},
       {"SUB S STATIC\nDIM a(2)\nEND SUB", "1:1: Advanced feature unavailable: arrays in a STATIC procedure\n"},
       {"SUB S\nSHARED x AS INTEGER, x\nEND SUB", "2:22: Duplicate definition\n"},
-      {"PRINT TAB(5)", "1:7: Advanced feature unavailable: TAB\n"},
+      {"X = TAB(5)", "1:5: Advanced feature unavailable: TAB\n"},  // TAB and SPC belong to PRINT
       {"DATE$ = \"01-01-2000\"", "1:1: Advanced feature unavailable: DATE$\n"},
       {"TYPE T\nx AS STRING\nEND TYPE", "2:6: Fixed-length string expected\n"},
       {"TYPE T\nx AS INTEGER\nx AS LONG\nEND TYPE", "3:1: Duplicate definition\n"},
@@ -156,7 +156,7 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"LSET a% = \"x\"", "1:6: Type mismatch\n"},
       {"RSET a$ = 1", "1:11: Type mismatch\n"},
       {"DIM s AS STRING * 4\nLSET s = \"x\"", "2:6: Advanced feature unavailable: LSET of a fixed-length string\n"},
-      {"X = PEEK(0)", "1:5: Advanced feature unavailable: PEEK\n"},
+      {"X = VARPTR(A)", "1:5: Advanced feature unavailable: VARPTR\n"},
       {"SWAP a%, b$", "1:10: Type mismatch\n"},
       {"SWAP a%", "1:8: Expected: ,\n"},
       {"MID$(a%, 1) = \"x\"", "1:6: Type mismatch\n"},

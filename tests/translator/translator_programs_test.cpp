@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
                                            ProgramCase{"images_colours", ""}, ProgramCase{"sound_files", ""},
                                            ProgramCase{"tcp_streams", ""}, ProgramCase{"module_variables", ""},
                                            ProgramCase{"next_overflow", ""}, ProgramCase{"include", ""},
-                                           ProgramCase{"random_fields", ""},
+                                           ProgramCase{"random_fields", ""}, ProgramCase{"old_machine", ""},
                                            ProgramCase{"error_trap", "wait until ready; F1"}));
 
 // chain_first traps a CHAIN to a missing program, then chains to
