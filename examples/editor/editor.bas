@@ -9,6 +9,11 @@ DECLARE SUB ListText ()
 DECLARE SUB AddLines (Before)
 
 PRINT "LINE EDITOR. COMMANDS: A L I D F W R N Q"
+' The keyboard status byte of the BIOS data area: bit 6 is Caps Lock, which
+' turns what is typed into capitals.
+DEF SEG = 0
+IF PEEK(&H417) AND 64 THEN PRINT "(CAPS LOCK IS ON)"
+DEF SEG
 DO
   LINE INPUT "* "; Cmd$
   Cmd$ = LTRIM$(RTRIM$(Cmd$))
