@@ -630,7 +630,10 @@ void Emitter::emit_input(Function& f, const Stmt& s) {
   if (s.kind == StmtKind::LineInput && s.file_number) {
     Value place = target(f, *s.exprs[0]);
     if (place.type != BasicType::String) throw EmitFailure{s.exprs[0]->pos, "Type mismatch"};
-    line(f, checked(s, form(Form::FileLineInput, {long_value(f, *s.file_number), place.code})));
+    // The statement's end finishes the read (a TCP/IP stream releases the
+    // message it took, or takes up its wait again when none came).
+    std::string number = long_value(f, *s.file_number);
+    line(f, checked(s, form(Form::FileLineInput, {number, place.code}) + "; " + form(Form::FileInputEnd, {number})));
     return;
   }
   if (s.file_number) {
