@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BASICRT_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target drill basicrt
+cmake --build "$build" --target drill basicrt basicrt-translate
 prefix=$(mktemp -d)
 cmake --install "$build" --prefix "$prefix" >/dev/null
 "$root/scripts/examples.sh" "$prefix" "$build/examples" "$root/docs"
