@@ -14,7 +14,8 @@
 # for byte. A "# seed N" line makes every RANDOMIZE of the run take N
 # (BASICRT_RANDOMIZE_SEED). Files under the folder's `expected/` must be
 # written by the run exactly so into the program's folder (they are deleted
-# before it starts).
+# before it starts). A program that CHAINs to others in its folder counts
+# as one run up to the end of the last program of the chain.
 #
 # A folder with a `background` file holds a pair of programs that talk to
 # each other: the program its `program NAME` line names starts first,
@@ -42,12 +43,30 @@ build=$2
 pictures=${3:-}
 source "$root/scripts/x_session.sh"
 
-for dir in "$root"/examples/*/; do
+# The examples build two at a time (most are one translation unit); a
+# failed build shows its log and stops the script.
+build_example() {
+  local dir=$1 name
   name=$(basename "$dir")
-  echo "-- example $name"
-  cmake -S "$dir" -B "$build/$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
-  cmake --build "$build/$name" >/dev/null
+  mkdir -p "$build/$name"
+  { cmake -S "$dir" -B "$build/$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" &&
+    cmake --build "$build/$name"; } >"$build/$name/build.log" 2>&1 ||
+    { cat "$build/$name/build.log" >&2; echo "example $name does not build" >&2; return 1; }
+}
+running=0
+for dir in "$root"/examples/*/; do
+  echo "-- example $(basename "$dir")"
+  build_example "$dir" &
+  running=$((running + 1))
+  if [ "$running" -ge 2 ]; then
+    wait -n || exit 1
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || exit 1
+  running=$((running - 1))
 done
 
 # run_headless EXAMPLE_DIR EXECUTABLE SCREEN_STEM: one headless run with the
@@ -56,8 +75,10 @@ run_headless() {
   local dir=$1 exe=$2 stem=$3 seed
   seed=$(sed -n 's/^# seed //p' "$dir/keys")
   rm -f "$stem.txt" "$stem.png"
+  # Through a pipe that the programs started by CHAIN inherit: the run ends
+  # when the last of them has ended and written the screen.
   if ! env -u DISPLAY ${seed:+BASICRT_RANDOMIZE_SEED=$seed} BASICRT_HEADLESS=1 BASICRT_KEY_SCRIPT="$dir/keys" BASICRT_TIME_LIMIT=60 \
-      BASICRT_SCREEN_TEXT="$stem.txt" BASICRT_SCREEN_PICTURE="$stem.png" "$exe"; then
+      BASICRT_SCREEN_TEXT="$stem.txt" BASICRT_SCREEN_PICTURE="$stem.png" "$exe" | cat; then
     echo "example $(basename "$exe") failed in its headless run" >&2
     return 1
   fi

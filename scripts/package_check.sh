@@ -31,7 +31,8 @@ if [ -e "$build/tests" ] || [ -e "$build/bench" ]; then
   echo "tests or benchmarks configured although nobody asked for them"
   exit 1
 fi
-cmake --build "$build" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
+# What the README has a user build before the install: the library and the translator.
+cmake --build "$build" --target basicrt basicrt-translate >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in include/basicrt.h lib/libbasicrt.a lib/pkgconfig/basicrt.pc lib/cmake/basicrt/basicrtConfig.cmake; do
   [ -f "$prefix/$f" ] || { echo "the install lacks $f"; exit 1; }

@@ -30,7 +30,8 @@ std::string Diagnostics::format(const SourceFile& source) const {
   });
   std::string out;
   for (const Diagnostic& d : sorted) {
-    out += source.path() + ":" + std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column) + ": " +
+    out += source.path_of(d.pos.line) + ":" + std::to_string(source.physical_line(d.pos.line)) + ":" +
+           std::to_string(d.pos.column) + ": " +
            d.message + "\n";
     std::string_view text = source.line(d.pos.line);
     size_t column = static_cast<size_t>(std::max(d.pos.column, 1)) - 1;

@@ -36,11 +36,13 @@ void Emitter::line(Function& f, const std::string& text) {
 }
 
 namespace {
-// A statement as a C++ comment, its source line first: bytes that are not
-// plain ASCII show as '?', and a final backslash cannot join the next line
-// to the comment.
-std::string comment_text(const Header& header) {
-  std::string text = "// " + std::to_string(header.pos.line) + ": ";
+// A statement as a C++ comment, its source line first (with its file's name
+// when an included file holds it): bytes that are not plain ASCII show as
+// '?', and a final backslash cannot join the next line to the comment.
+std::string comment_text(const Header& header, const SourceFile& source) {
+  std::string place = std::to_string(source.physical_line(header.pos.line));
+  if (!source.in_main_file(header.pos.line)) place = source.path_of(header.pos.line) + ":" + place;
+  std::string text = "// " + place + ": ";
   for (char c : header.source) {
     unsigned char b = static_cast<unsigned char>(c);
     text += (b < 32 && b != '\t') || b >= 127 ? '?' : c;
@@ -50,7 +52,9 @@ std::string comment_text(const Header& header) {
 }
 }  // namespace
 
-void Emitter::comment(Function& f, const Header& header) { line(f, comment_text(header)); }
+void Emitter::comment(Function& f, const Header& header) { line(f, comment_text(header, source_)); }
+
+std::string Emitter::check_line(SourcePos pos) const { return std::to_string(source_.physical_line(pos.line)); }
 
 // Labels: each defined once in its procedure, and every GOTO, GOSUB and ON
 // names one that is defined there.
@@ -312,6 +316,23 @@ void Emitter::keep_in_arena(Symbol& s, const std::string& field) {
                            s.type == BasicType::String && s.fixed_length == 0 && s.record == nullptr});
 }
 
+// The blank COMMON block as the runtime's list of typed addresses.
+std::string Emitter::common_list() const {
+  std::string out = "  static const CommonVariable common_list[] = {\n";
+  for (const Symbol* s : common_) {
+    const char* type = s->type == BasicType::Integer ? "INTEGER"
+                       : s->type == BasicType::Long  ? "LONG"
+                       : s->type == BasicType::Single ? "SINGLE"
+                       : s->type == BasicType::Double ? "DOUBLE"
+                                                      : "STRING";
+    std::string address = s->array || s->type != BasicType::String ? "&" + s->cpp : s->cpp;
+    out += "      {" + form(s->array ? Form::CommonArray : Form::CommonType, {type}) + ", " + address + "},  // " +
+           s->name + suffix_of(s->type) + (s->array ? "()" : "") + "\n";
+  }
+  out += "  };\n  " + form(Form::CommonDeclare, {"common_list", std::to_string(common_.size())}) + "\n";
+  return out;
+}
+
 std::string Emitter::emit() {
   check_records();
   check_declarations();
@@ -367,11 +388,18 @@ std::string Emitter::emit() {
   out += "\n";
   for (size_t i = 0; i < program_.procedures.size(); ++i) {
     const Procedure& p = program_.procedures[i];
-    out += comment_text(p.header) + "\n";
+    out += comment_text(p.header, source_) + "\n";
     out += procedure_signature(p) + " {\n" + procedure_bodies[i] + "}\n\n";
   }
   out += "void module_code(int32_t entry) {\n" + main_body + "}\n\n";
-  out += "void program() {\n  " + form(Form::Prologue) + "\n  variables_init();\n";
+  out += "void program() {\n";
+  // The COMMON variables exist before the prologue, which takes over the
+  // values that CHAIN handed to this program.
+  if (common_.empty()) {
+    out += "  " + form(Form::Prologue) + "\n  variables_init();\n";
+  } else {
+    out += "  variables_init();\n" + common_list() + "  " + form(Form::Prologue) + "\n";
+  }
   if (!program_.data.empty()) out += "  " + data_table() + "\n";
   out += "  " + form(Form::ModuleCode, {"0"}) + ";\n}\n\n}  // namespace\n\n";
   out += form(Form::MainFunction) + "\n";

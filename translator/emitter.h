@@ -79,6 +79,9 @@ class Emitter {
   std::string hidden(Function& f, const std::string& base, BasicType type);
   void line(Function& f, const std::string& text);
   void comment(Function& f, const Header& header);
+  // The line a statement check carries: the statement's line in its own
+  // file, an included one too.
+  std::string check_line(SourcePos pos) const;
 
   // Statements (statement_emitter.cpp).
   void emit_block(Function& f, const Block& block);
@@ -94,8 +97,8 @@ class Emitter {
   static bool always_checks(const Block& body);
   bool cannot_fail(Function& f, const Expr& e) const;
   bool is_truth(Function& f, const Expr& e) const;
-  std::string loop_test(Function& f, const Expr& e, int line, const Block& body);
-  std::string next_step(const Value& counter, const std::string& step, int line, const Block& body);
+  std::string loop_test(Function& f, const Expr& e, SourcePos pos, const Block& body);
+  std::string next_step(const Value& counter, const std::string& step, SourcePos pos, const Block& body);
   std::string graphics_statement(Function& f, const Stmt& s);  // graphics_emitter.cpp
   // The runtime's own statements, and whether a name is one of its own
   // functions that the program does not use for a name of its own
@@ -111,6 +114,8 @@ class Emitter {
   void emit_static(Function& f, const Stmt& s);
   std::string emit_events(Function& f, const Stmt& s);
   void emit_shared(Function& f, const Stmt& s);
+  void emit_common(Function& f, const Stmt& s);
+  std::string common_list() const;
   void keep_in_arena(Symbol& s, const std::string& field);
   // The start of a STATIC local's field name: the capitals set it apart
   // from every name the module's variables take (those are lower case).
@@ -183,7 +188,9 @@ class Emitter {
     std::string cpp;          // "v->Static_count_V_n_int"
     bool string = false;
   };
-  std::vector<ArenaField> arena_fields_;  // every label of the program: its physical line (RESTORE)
+  std::vector<ArenaField> arena_fields_;
+  // The blank COMMON block, in declaration order: what CHAIN passes on.
+  std::vector<const Symbol*> common_;  // every label of the program: its physical line (RESTORE)
 };
 
 // Bytes as the inside of a C++ string literal (octal escapes for all but

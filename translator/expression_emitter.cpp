@@ -184,7 +184,7 @@ Symbol* Emitter::array_symbol(Function& f, const Expr& e, size_t dimensions, boo
       bounds += (i > 0 ? ", " : "") + std::to_string(program_.option_base) + ", 10";
     }
     f.start_statements.push_back(form(
-        Form::Statement, {std::to_string(e.pos.line),
+        Form::Statement, {check_line(e.pos),
                           form(Form::ArrayDim, {s->array_pointer(), element_kind(type), "false", bounds})}));
   }
   if (dimensions != 0 && s->dimensions != 0 && dimensions != s->dimensions) {

@@ -68,13 +68,13 @@ bool Emitter::is_truth(Function& f, const Expr& e) const {
   return (e.op == Op::And || e.op == Op::Or) && is_truth(f, *e.args[0]) && is_truth(f, *e.args[1]);
 }
 
-std::string Emitter::loop_test(Function& f, const Expr& e, int line, const Block& body) {
+std::string Emitter::loop_test(Function& f, const Expr& e, SourcePos pos, const Block& body) {
   std::string test = condition(f, e);
   if (always_checks(body) && is_truth(f, e)) return test;
-  return form(Form::Condition, {std::to_string(line), test});
+  return form(Form::Condition, {check_line(pos), test});
 }
 
-std::string Emitter::next_step(const Value& counter, const std::string& step, int line, const Block& body) {
+std::string Emitter::next_step(const Value& counter, const std::string& step, SourcePos pos, const Block& body) {
   std::string plain = counter.code + " += " + step;
   std::string sum = "int64_t{" + counter.code + "} + " + step;
   std::string checked_step;
@@ -83,9 +83,9 @@ std::string Emitter::next_step(const Value& counter, const std::string& step, in
     case BasicType::Long: checked_step = form(Form::CheckLong, {sum}); break;
     default:
       // A floating counter: the step cannot fail.
-      return always_checks(body) ? plain + ";" : form(Form::Statement, {std::to_string(line), plain});
+      return always_checks(body) ? plain + ";" : form(Form::Statement, {check_line(pos), plain});
   }
-  std::string full = form(Form::Statement, {std::to_string(line), counter.code + " = " + checked_step});
+  std::string full = form(Form::Statement, {check_line(pos), counter.code + " = " + checked_step});
   if (!always_checks(body)) return full;
   return "if (" + form(Form::StepFits, {counter.code, step}) + ") " + plain + "; else " + full;
 }

@@ -35,10 +35,13 @@ void add_all_names(const Block& block, std::set<std::string>& names) {
   }
 }
 
-// The names of SHARED statements and of DIM / REDIM SHARED.
+// The names of SHARED statements, of DIM / REDIM SHARED and of COMMON (the
+// runtime fills a COMMON list before the first statement and reads it at
+// CHAIN).
 void add_shared_names(const Block& block, std::set<std::string>& names) {
   for (const StmtPtr& s : block) {
-    bool shared = s->kind == StmtKind::Shared || ((s->kind == StmtKind::Dim || s->kind == StmtKind::Redim) && s->flag);
+    bool shared = s->kind == StmtKind::Shared || s->kind == StmtKind::Common ||
+                  ((s->kind == StmtKind::Dim || s->kind == StmtKind::Redim) && s->flag);
     if (shared) {
       for (const DimItem& d : s->dims) names.insert(d.name);
     }

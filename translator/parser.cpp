@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <set>
+#include "include_file.h"
 #include "parse_failure.h"
 #include "statement_forms.h"
 
@@ -13,8 +14,7 @@ namespace {
 // refused by name.
 const std::set<std::string>& unavailable_statements() {
   static const std::set<std::string> words = {
-      "COMMON",
-      "CHAIN", "FIELD", "LSET", "RSET", "SHELL", "KEY",
+      "SHELL", "KEY",
       "LOCK", "UNLOCK", "CLEAR", "POKE", "OUT", "WAIT", "SEG", "PCOPY",
       "LPRINT", "STRIG", "PEN", "RUN", "IOCTL", "BLOAD", "BSAVE", "RESET", "CALLS", "ABSOLUTE",
       "INTERRUPT", "COM"};
@@ -32,7 +32,7 @@ const std::set<std::string>& reserved_words() {
       "ACCESS", "LEN", "TIMER", "REDIM", "ERASE", "OPTION", "DATA", "READ", "RESTORE", "DEF", "STATIC", "SHARED", "ERROR", "RESUME",
       "TYPE", "GET", "PUT", "SWAP", "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SEEK", "ENVIRON",
       "SLEEP", "BEEP", "SOUND", "PLAY", "PSET", "PRESET", "CIRCLE", "PAINT", "DRAW", "VIEW", "WINDOW", "PALETTE",
-      "WIDTH"};
+      "WIDTH", "COMMON", "CHAIN", "FIELD", "LSET", "RSET"};
   return words;
 }
 
@@ -42,7 +42,7 @@ bool is_reserved_word(const std::string& word) {
   return reserved_words().count(word) != 0 || unavailable_statements().count(word) != 0;
 }
 
-Parser::Parser(const SourceFile& source, Diagnostics& diagnostics)
+Parser::Parser(SourceFile& source, Diagnostics& diagnostics)
     : source_(source), diagnostics_(diagnostics), lexer_(source, diagnostics) {
   Token end;
   tokens_.push_back(end);
@@ -63,7 +63,7 @@ void Parser::advance() {
 }
 
 bool Parser::load_line(Block& labels) {
-  if (static_cast<size_t>(line_) >= source_.line_count() || diagnostics_.full()) return false;
+  if (diagnostics_.full() || !source_.read_line()) return false;
   ++line_;
   tokens_ = lexer_.line_tokens(line_);
   position_ = 0;
@@ -94,7 +94,8 @@ bool Parser::load_line(Block& labels) {
 }
 
 // '$STATIC and '$DYNAMIC in a comment: whether the arrays that DIM sizes
-// from here on with constant bounds are static or dynamic; '$INCLUDE is refused.
+// from here on with constant bounds are static or dynamic. '$INCLUDE: 'file'
+// reads the file's lines in after this one.
 void Parser::read_metacommand(const std::string& comment) {
   size_t at = comment.find_first_not_of(" \t");
   if (at == std::string::npos || comment[at] != '$') return;
@@ -104,8 +105,18 @@ void Parser::read_metacommand(const std::string& comment) {
   }
   if (word == "DYNAMIC") dynamic_arrays_ = true;
   if (word == "STATIC") dynamic_arrays_ = false;
-  // Not read yet: refused, so that a program never runs without the file it names.
-  if (word == "INCLUDE") diagnostics_.error(tokens_.back().pos, "Advanced feature unavailable: $INCLUDE");
+  if (word != "INCLUDE") return;
+  // : then the name between single quotes.
+  size_t colon = comment.find_first_not_of(" \t", at + 1 + word.size());
+  size_t open = colon == std::string::npos || comment[colon] != ':' ? std::string::npos
+                                                                     : comment.find_first_not_of(" \t", colon + 1);
+  size_t close = open == std::string::npos || comment[open] != '\'' ? std::string::npos : comment.find('\'', open + 1);
+  if (close == std::string::npos || close == open + 1) {
+    diagnostics_.error(tokens_.back().pos, "Expected: $INCLUDE: 'file name'");
+    return;
+  }
+  std::string problem = include_file(source_, line_, comment.substr(open + 1, close - open - 1));
+  if (!problem.empty()) diagnostics_.error(tokens_.back().pos, problem);
 }
 
 bool Parser::seek_statement(Block& labels) {
@@ -399,8 +410,9 @@ StmtPtr Parser::parse_simple(const Token& first) {
     s->header = header_from(start);
     return s;
   }
-  if (w == "KILL" || w == "MKDIR" || w == "RMDIR" || w == "CHDIR" || w == "FILES" || w == "ENVIRON") {
-    // The file-system statements of one string (FILES: optional).
+  if (w == "KILL" || w == "MKDIR" || w == "RMDIR" || w == "CHDIR" || w == "FILES" || w == "ENVIRON" ||
+      w == "CHAIN") {
+    // The statements of one string, file names mostly (FILES: optional).
     advance();
     auto s = std::make_unique<Stmt>();
     s->kind = StmtKind::FileCommand;
@@ -441,6 +453,41 @@ StmtPtr Parser::parse_simple(const Token& first) {
         s->exprs[2] = parse_name_reference();
       }
     }
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "FIELD") {
+    // FIELD [#]n, width AS s$[, width AS s$]...: widths and strings alternate.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    accept_symbol("#");
+    s->exprs.push_back(parse_expression());
+    expect_symbol(",");
+    do {
+      s->exprs.push_back(parse_expression());
+      expect_word("AS");
+      if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+        fail(cur().pos, "Expected: variable");
+      }
+      s->exprs.push_back(parse_name_reference());
+    } while (accept_symbol(","));
+    s->header = header_from(start);
+    return s;
+  }
+  if (w == "LSET" || w == "RSET") {
+    // LSET s$ = text: the string's place, then the text.
+    advance();
+    auto s = std::make_unique<Stmt>();
+    s->kind = StmtKind::FileCommand;
+    s->name = w;
+    if (cur().kind != TokenKind::Word || (cur().suffix == 0 && is_reserved_word(cur().text))) {
+      fail(cur().pos, "Expected: variable");
+    }
+    s->exprs.push_back(parse_name_reference());
+    expect_symbol("=");
+    s->exprs.push_back(parse_expression());
     s->header = header_from(start);
     return s;
   }
@@ -604,6 +651,23 @@ StmtPtr Parser::parse_simple(const Token& first) {
     advance();
     if (cur().is_word("SEG")) fail(cur().pos, "Advanced feature unavailable: DEF SEG");
     return parse_def(start);
+  }
+  if (w == "COMMON") {
+    // COMMON [SHARED] [/block/] names: at module level, outside any block.
+    advance();
+    if (open_.size() > 1 || single_line_if_ > 0) fail(start, "Syntax error");
+    bool shared = accept_word("SHARED");
+    std::string block;
+    if (accept_symbol("/")) {
+      if (cur().kind != TokenKind::Word || cur().suffix != 0) fail(cur().pos, "Expected: identifier");
+      block = cur().text;
+      advance();
+      expect_symbol("/");
+    }
+    StmtPtr s = parse_local_names(StmtKind::Common, start);
+    s->flag = shared;
+    s->name = block;
+    return s;
   }
   if (w == "STATIC" || w == "SHARED") {
     advance();

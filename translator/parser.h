@@ -25,7 +25,8 @@ class Parser {
   // Most dimensions of an array (the runtime's limit).
   static constexpr size_t MAX_DIMENSIONS = 8;
 
-  Parser(const SourceFile& source, Diagnostics& diagnostics);
+  // The parser reads the files that $INCLUDE names into `source`.
+  Parser(SourceFile& source, Diagnostics& diagnostics);
   Program parse();
   // Whether the parse stopped early (nesting too deep): the tree is then incomplete.
   bool stopped() const { return stopped_; }
@@ -120,7 +121,7 @@ class Parser {
   ExprPtr make_binary(Op op, SourcePos pos, ExprPtr left, ExprPtr right) const;
   void enter_expression();
 
-  const SourceFile& source_;
+  SourceFile& source_;
   Diagnostics& diagnostics_;
   Lexer lexer_;
   DefaultTypes defaults_;

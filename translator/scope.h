@@ -26,6 +26,9 @@ struct Symbol {
   BasicType type = BasicType::Single;
   std::string cpp;           // how the C++ names it
   bool shared = false;       // DIM SHARED at module level
+  // In a COMMON list: kept in the static arena, where the runtime reaches it
+  // before the first statement.
+  bool common = false;
   bool in_arena = false;     // a STATIC local: kept in the static arena, not on the stack
   bool local = false;        // a module variable kept as a local of the module's code
   bool parameter = false;

@@ -8,7 +8,7 @@
 namespace translator {
 
 std::string Emitter::checked(const Stmt& s, const std::string& code) const {
-  return form(Form::Statement, {std::to_string(s.header.pos.line), code});
+  return form(Form::Statement, {check_line(s.header.pos), code});
 }
 
 std::string Emitter::condition(Function& f, const Expr& e) {
@@ -61,7 +61,7 @@ std::string Emitter::optional_arguments(Function& f, const Stmt& s, size_t count
 }
 
 void Emitter::emit_statement(Function& f, const Stmt& s) {
-  std::string line_text = std::to_string(s.header.pos.line);
+  std::string line_text = check_line(s.header.pos);
   switch (s.kind) {
     case StmtKind::Label: {
       std::string name = label_name(s.name);
@@ -81,6 +81,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
     case StmtKind::Redim: emit_redim(f, s); return;
     case StmtKind::Static: emit_static(f, s); return;
     case StmtKind::Shared: emit_shared(f, s); return;
+    case StmtKind::Common: emit_common(f, s); return;
     case StmtKind::Const: emit_const(f, s); return;
     case StmtKind::Print:
       if (s.using_picture) {
@@ -286,6 +287,30 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
         code = checked(s, form(get ? Form::FileGetBytes : Form::FilePutBytes, {number, position, bytes, given}));
         break;
       }
+      if (s.name == "FIELD" || s.name == "LSET" || s.name == "RSET") {
+        // The strings a record buffer's slices are bound to, and the texts
+        // set into them: variable-length strings only.
+        auto string_place = [&](const Expr& e) {
+          Value place = target(f, e, true);
+          if (place.type != BasicType::String || place.record != nullptr) throw EmitFailure{e.pos, "Type mismatch"};
+          if (place.fixed_length > 0 || place.packed) {
+            throw EmitFailure{e.pos, "Advanced feature unavailable: " + s.name + " of a fixed-length string"};
+          }
+          return place.code;
+        };
+        if (s.name == "FIELD") {
+          code = form(Form::FieldBegin, {long_value(f, *s.exprs[0])});
+          for (size_t i = 1; i + 1 < s.exprs.size(); i += 2) {
+            std::string width = long_value(f, *s.exprs[i]);
+            code += " " + form(Form::FieldItem, {string_place(*s.exprs[i + 1]), width});
+          }
+          code = checked(s, code);
+        } else {
+          std::string place = string_place(*s.exprs[0]);
+          code = checked(s, form(s.name == "LSET" ? Form::LeftSet : Form::RightSet, {place, string_value(f, *s.exprs[1])}));
+        }
+        break;
+      }
       if (s.name == "FILES") {
         code = checked(s, s.exprs.empty() ? form(Form::ListFiles, {form(Form::EmptyString), "false"})
                                           : form(Form::ListFiles, {string_value(f, *s.exprs[0]), "true"}));
@@ -297,7 +322,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
       }
       static const std::map<std::string, Form> one_string = {
           {"KILL", Form::Kill}, {"MKDIR", Form::MakeDirectory}, {"RMDIR", Form::RemoveDirectory},
-          {"CHDIR", Form::ChangeDirectory}, {"ENVIRON", Form::EnvironmentSet}};
+          {"CHDIR", Form::ChangeDirectory}, {"ENVIRON", Form::EnvironmentSet}, {"CHAIN", Form::Chain}};
       code = checked(s, form(one_string.at(s.name), {string_value(f, *s.exprs[0])}));
       break;
     }
@@ -367,7 +392,7 @@ void Emitter::emit_statement(Function& f, const Stmt& s) {
 void Emitter::emit_if(Function& f, const Stmt& s) {
   comment(f, s.header);
   for (size_t i = 0; i < s.conditions.size(); ++i) {
-    std::string line_text = std::to_string(s.single_line || i == 0 ? s.header.pos.line : s.part_headers[i].pos.line);
+    std::string line_text = check_line(s.single_line || i == 0 ? s.header.pos : s.part_headers[i].pos);
     std::string test = form(Form::Condition, {line_text, condition(f, *s.conditions[i])});
     if (i == 0) {
       line(f, "if (" + test + ") {");
@@ -436,7 +461,7 @@ void Emitter::emit_select(Function& f, const Stmt& s) {
         }
         tests += (tests.empty() ? "" : " || ") + one;
       }
-      std::string test = form(Form::Condition, {std::to_string(c.header.pos.line), tests});
+      std::string test = form(Form::Condition, {check_line(c.header.pos), tests});
       line(f, (first ? "if (" : "} else if (") + test + ") {");
     }
     first = false;
@@ -480,7 +505,7 @@ void Emitter::emit_for(Function& f, const Stmt& s) {
   f.loops.push_back({"FOR", "for_exit_" + std::to_string(++f.hidden), false});
   emit_block(f, s.blocks[0]);
   comment(f, s.end);
-  line(f, next_step(var, step, s.end.pos.line, s.blocks[0]));
+  line(f, next_step(var, step, s.end.pos, s.blocks[0]));
   --f.indent;
   line(f, "}");
   Loop loop = f.loops.back();
@@ -493,7 +518,7 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
   DoForm kind = static_cast<DoForm>(s.variant);
   std::string head_test;
   if (kind == DoForm::WhileFirst || kind == DoForm::UntilFirst) {
-    head_test = loop_test(f, *s.conditions[0], s.header.pos.line, s.blocks[0]);
+    head_test = loop_test(f, *s.conditions[0], s.header.pos, s.blocks[0]);
     line(f, std::string("while (") + (kind == DoForm::UntilFirst ? "!(" + head_test + ")" : head_test) + ") {");
   } else if (kind == DoForm::Forever) {
     line(f, "for (;;) {");
@@ -504,10 +529,10 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
   f.loops.push_back({"DO", "do_exit_" + std::to_string(++f.hidden), false});
   emit_block(f, s.blocks[0]);
   comment(f, s.end);
-  if (kind == DoForm::Forever) line(f, form(Form::NothingOnce, {std::to_string(s.end.pos.line)}));
+  if (kind == DoForm::Forever) line(f, form(Form::NothingOnce, {check_line(s.end.pos)}));
   --f.indent;
   if (kind == DoForm::WhileLast || kind == DoForm::UntilLast) {
-    std::string tail = loop_test(f, *s.conditions[0], s.end.pos.line, s.blocks[0]);
+    std::string tail = loop_test(f, *s.conditions[0], s.end.pos, s.blocks[0]);
     line(f, std::string("} while (") + (kind == DoForm::UntilLast ? "!(" + tail + ")" : tail) + ");");
   } else {
     line(f, "}");
@@ -519,7 +544,7 @@ void Emitter::emit_do(Function& f, const Stmt& s) {
 
 void Emitter::emit_while(Function& f, const Stmt& s) {
   comment(f, s.header);
-  line(f, "while (" + loop_test(f, *s.conditions[0], s.header.pos.line, s.blocks[0]) + ") {");
+  line(f, "while (" + loop_test(f, *s.conditions[0], s.header.pos, s.blocks[0]) + ") {");
   ++f.indent;
   emit_block(f, s.blocks[0]);
   comment(f, s.end);
@@ -699,15 +724,24 @@ void Emitter::emit_array_dim(Function& f, const Stmt& s, const DimItem& d, Basic
   }
   const RecordType* record = d.as_record.empty() ? nullptr : find_record(d.as_record, d.pos);
   std::string message;
-  Symbol* symbol = f.scope->declare_array(d.name, type, d.has_as, message);
+  // An array of a COMMON list, not dimensioned yet: this DIM sizes it, unless
+  // it has arrived, sized and filled, from the program that chained here.
+  Symbol* common = f.scope->find_array(d.name, d.has_as ? suffix_of(type) : d.suffix, d.default_type, message);
+  if (common != nullptr && (f.procedure != nullptr || !common->common || common->dimensions != 0 || common->type != type || record != nullptr ||
+                            d.fixed_length > 0)) {
+    common = nullptr;
+  }
+  message.clear();
+  Symbol* symbol = common != nullptr ? common : f.scope->declare_array(d.name, type, d.has_as, message);
   if (symbol == nullptr) throw EmitFailure{d.pos, message};
-  symbol->shared = s.flag;
+  symbol->shared = symbol->shared || s.flag;
   symbol->dimensions = d.upper.size();
   symbol->record = record;
   symbol->fixed_length = d.fixed_length;
   bool dynamic = s.dynamic || !constant;
   std::string code = form(Form::ArrayDim, {symbol->array_pointer(), element_kind(*symbol), dynamic ? "true" : "false",
                                            bounds_list(lower, upper)});
+  if (common != nullptr) code = "if (" + form(Form::ArrayUnsized, {symbol->array_pointer()}) + ") " + code;
   if (dynamic) {
     line(f, checked(s, code));
   } else {
@@ -757,7 +791,7 @@ void Emitter::emit_redim(Function& f, const Stmt& s) {
 // ON ERROR, RESUME, ERROR, and the event statements: ON TIMER / KEY GOSUB
 // and their switches.
 std::string Emitter::emit_events(Function& f, const Stmt& s) {
-  std::string line_text = std::to_string(s.header.pos.line);
+  std::string line_text = check_line(s.header.pos);
   auto state = [&]() {
     switch (static_cast<EventState>(s.variant)) {
       case EventState::On: return form(Form::EventOn);
@@ -830,6 +864,38 @@ void Emitter::emit_shared(Function& f, const Stmt& s) {
       continue;
     }
     if (!f.scope->share(d.name, target, d.has_as, message)) error(d.pos, message);
+  }
+}
+
+// COMMON [SHARED] [/block/]: module variables and arrays (made when there
+// are none yet). Those of the blank block go, in this order, to the program
+// that CHAIN starts, and come from the one that started this one.
+void Emitter::emit_common(Function& f, const Stmt& s) {
+  comment(f, s.header);
+  for (const DimItem& d : s.dims) {
+    BasicType type = d.has_as ? d.as_type : d.suffix ? *type_of_suffix(d.suffix) : d.default_type;
+    std::string message;
+    Symbol* symbol = nullptr;
+    if (d.array) {
+      symbol = module_scope_.find_array(d.name, d.has_as ? suffix_of(type) : d.suffix, d.default_type, message);
+      if (symbol == nullptr && message.empty()) symbol = module_scope_.declare_array(d.name, type, d.has_as, message);
+    } else if (d.has_as) {
+      symbol = module_scope_.declare(d.name, type, true, message);
+    } else {
+      symbol = module_scope_.resolve(d.name, d.suffix, d.default_type, message);
+    }
+    if (symbol != nullptr && (symbol->common || symbol->type != type || symbol->record != nullptr ||
+                              symbol->fixed_length > 0)) {
+      message = "Duplicate definition";
+      symbol = nullptr;
+    }
+    if (symbol == nullptr) {
+      error(d.pos, message);
+      continue;
+    }
+    symbol->common = true;
+    symbol->shared = symbol->shared || s.flag;
+    if (s.name.empty()) common_.push_back(symbol);
   }
 }
 

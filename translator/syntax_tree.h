@@ -47,7 +47,7 @@ enum class StmtKind {
   If, Select, For, Do, While, Exit, Goto, Gosub, Return, OnGoto, OnGosub,
   End, Stop, System, Dim, Redim, Erase, Read, Restore, Static, Shared, Const,
   OnError, Resume, ErrorStatement, OnTimer, OnKey, TimerSwitch, KeySwitch, Call, Open, Close,
-  Swap, MidAssign, Write, FileCommand, Graphics, Nothing,
+  Swap, MidAssign, Write, FileCommand, Graphics, Common, Nothing,
 };
 
 // A statement's place and its text, for the comment above its translation.
@@ -94,13 +94,14 @@ struct DimItem {
 struct Stmt {
   StmtKind kind = StmtKind::Nothing;
   Header header;
-  // Label: the label's text; FileCommand, Graphics: its keyword (KILL, NAME, LINE, ...); Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
+  // Label: the label's text; Common: its block's name ("" for the blank
+  // block, the one CHAIN passes on); FileCommand, Graphics: its keyword (KILL, NAME, LINE, ...); Exit: FOR, DO, SUB, FUNCTION or DEF; Call: the
   // name; Goto/Gosub/OnTimer/OnKey: the target; OnError: the handler's label
   // ("0": none); Resume: the label of RESUME label; Nothing: what the
   // statement was (DEFINT, ...).
   std::string name;
   bool numbered = false;      // Label: a line number
-  bool flag = false;          // Print/Input: no new line at the end; Dim, Redim: SHARED
+  bool flag = false;          // Print/Input: no new line at the end; Dim, Redim, Common: SHARED
   bool preserve = false;      // Redim: PRESERVE
   bool dynamic = false;       // Dim: '$DYNAMIC is in effect
   int variant = 0;            // Do: where its condition is; Open: the mode; Resume: a ResumeForm; Open: the mode (0: none);

@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "emitter.h"
+#include "include_file.h"
 #include "parser.h"
 #include "source_file.h"
 
@@ -13,7 +14,7 @@ Translation translate(const std::string& path, std::string bytes) {
     result.diagnostics = path + ":1:1: Program too large\n";
     return result;
   }
-  SourceFile source(path, std::move(bytes));
+  SourceFile source(path, std::move(bytes), canonical_path(path));
   Diagnostics diagnostics;
   Parser parser(source, diagnostics);
   Program program = parser.parse();

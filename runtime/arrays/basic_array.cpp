@@ -33,15 +33,14 @@ struct Shape {
 };
 
 // Checks the bounds and the size; false after raising the error.
-bool shape_of(std::initializer_list<int64_t> bounds, int64_t element_size, Shape* shape) {
-  size_t n = bounds.size() / 2;
-  if (bounds.size() % 2 != 0 || n == 0 || n > ARRAY_MAX_DIMENSIONS || element_size <= 0) {
+bool shape_of(const int64_t* b, size_t values, int64_t element_size, Shape* shape) {
+  size_t n = values / 2;
+  if (values % 2 != 0 || n == 0 || n > ARRAY_MAX_DIMENSIONS || element_size <= 0) {
     raise_error(ERR_SUBSCRIPT);
     return false;
   }
   shape->dimensions = static_cast<int32_t>(n);
   shape->count = 1;
-  const int64_t* b = bounds.begin();
   for (size_t d = 0; d < n; ++d) {
     __int128 extent = static_cast<__int128>(b[2 * d + 1]) - b[2 * d] + 1;
     if (extent < 0) {
@@ -114,6 +113,11 @@ void forget(BasicArray* a) {
 
 void array_dim(BasicArray* a, int64_t element_size, int32_t kind, bool dynamic,
                std::initializer_list<int64_t> bounds) {
+  array_dim_bounds(a, element_size, kind, dynamic, bounds.begin(), static_cast<int32_t>(bounds.size() / 2));
+}
+
+void array_dim_bounds(BasicArray* a, int64_t element_size, int32_t kind, bool dynamic, const int64_t* bounds,
+                      int32_t dimensions) {
   if (error_pending()) return;
   if (a->data != nullptr) {
     raise_error(ERR_DUPLICATE);
@@ -121,7 +125,9 @@ void array_dim(BasicArray* a, int64_t element_size, int32_t kind, bool dynamic,
   }
   if (kind == ARRAY_STRINGS) element_size = sizeof(BasicString*);
   Shape shape;
-  if (!shape_of(bounds, element_size, &shape)) return;
+  // A negative count gives an odd number of values: error 9.
+  size_t values = dimensions < 0 ? 1 : 2 * static_cast<size_t>(dimensions);
+  if (!shape_of(bounds, values, element_size, &shape)) return;
   a->element_size = element_size;
   a->kind = kind;
   a->dynamic = dynamic ? 1 : 0;
@@ -140,7 +146,7 @@ void array_redim(BasicArray* a, int64_t element_size, int32_t kind, bool keep,
     return;
   }
   Shape shape;
-  if (!shape_of(bounds, a->element_size, &shape)) return;
+  if (!shape_of(bounds.begin(), bounds.size(), a->element_size, &shape)) return;
   if (keep && a->data != nullptr) {
     // Only the last dimension may change: the elements keep their places.
     bool same = shape.dimensions == a->dimensions;

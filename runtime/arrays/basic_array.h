@@ -39,6 +39,9 @@ struct BasicArray {
 // Elements start at 0 (strings empty).
 void array_dim(BasicArray* a, int64_t element_size, int32_t kind, bool dynamic,
                std::initializer_list<int64_t> bounds);
+// DIM with the bounds in an array: `bounds` holds 2 x `dimensions` values.
+void array_dim_bounds(BasicArray* a, int64_t element_size, int32_t kind, bool dynamic, const int64_t* bounds,
+                      int32_t dimensions);
 // REDIM: sizes a dynamic array, the first time as DIM does, and again later
 // with its elements reset (with `keep`, REDIM PRESERVE: the elements that
 // still exist keep their values; only the last dimension may change then,

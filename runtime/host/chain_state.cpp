@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/arrays/basic_array.h"
 #include "runtime/core/basic_string.h"
 #include "runtime/core/errors.h"
 #include "runtime/host/common_variables.h"
@@ -114,6 +115,47 @@ void put_page(std::string& out, uint32_t page) {
   put_record(out, im);
 }
 
+// Bytes of one element of a number type; 0 for a string.
+size_t element_bytes(int32_t type) {
+  switch (type) {
+    case COMMON_INTEGER: return 2;
+    case COMMON_LONG:
+    case COMMON_SINGLE: return 4;
+    case COMMON_INTEGER64:
+    case COMMON_DOUBLE: return 8;
+    default: return 0;
+  }
+}
+
+void put_text(std::string& out, const BasicString* s) {
+  int32_t length = s != nullptr && s->length > 0 ? s->length : 0;
+  put32(out, static_cast<uint32_t>(length));
+  if (length > 0) out.append(reinterpret_cast<const char*>(s->data), static_cast<size_t>(length));
+}
+
+// An array: its dimensions (0 when it is not dimensioned), lower bound and
+// extent per dimension, then its elements (numbers as their bytes, strings
+// as length and text).
+void put_array(std::string& out, int32_t element, const BasicArray* a) {
+  bool strings = element == COMMON_STRING;
+  bool sized = a->data != nullptr && (strings ? a->kind == ARRAY_STRINGS
+                                              : a->kind == ARRAY_BYTES &&
+                                                    a->element_size == static_cast<int64_t>(element_bytes(element)));
+  int32_t dimensions = sized ? a->dimensions : 0;
+  put32(out, static_cast<uint32_t>(dimensions));
+  for (int32_t d = 0; d < dimensions; ++d) {
+    put64(out, static_cast<uint64_t>(a->lower[d]));
+    put64(out, static_cast<uint64_t>(a->extent[d]));
+  }
+  if (dimensions == 0) return;
+  if (strings) {
+    auto* const* elements = reinterpret_cast<BasicString* const*>(a->data);
+    for (int64_t i = 0; i < a->count; ++i) put_text(out, elements[i]);
+  } else {
+    out.append(reinterpret_cast<const char*>(a->data), static_cast<size_t>(a->count * a->element_size));
+  }
+}
+
 void put_common(std::string& out) {
   put32(out, static_cast<uint32_t>(common_count));
   for (int32_t i = 0; i < common_count; ++i) {
@@ -125,13 +167,14 @@ void put_common(std::string& out) {
       case COMMON_INTEGER64: put64(out, static_cast<uint64_t>(*static_cast<int64_t*>(v.address))); break;
       case COMMON_SINGLE: put_float(out, *static_cast<float*>(v.address)); break;
       case COMMON_DOUBLE: put_double(out, *static_cast<double*>(v.address)); break;
-      case COMMON_STRING: {
-        const auto* s = static_cast<const BasicString*>(v.address);
-        int32_t length = s->length > 0 ? s->length : 0;
-        put32(out, static_cast<uint32_t>(length));
-        out.append(reinterpret_cast<const char*>(s->data), static_cast<size_t>(length));
+      case COMMON_STRING: put_text(out, static_cast<const BasicString*>(v.address)); break;
+      default:
+        if (v.type > COMMON_ARRAY && v.type <= COMMON_ARRAY + COMMON_STRING) {
+          put_array(out, v.type - COMMON_ARRAY, static_cast<const BasicArray*>(v.address));
+        } else {
+          put32(out, 0);  // no such type: the reader refuses the file rather than guess
+        }
         break;
-      }
     }
   }
 }
@@ -405,9 +448,45 @@ bool read_screen(Reader& r, ImageHandle* made) {
 struct CommonValue {
   uint32_t type;
   uint64_t bits;
-  const uint8_t* text;
+  const uint8_t* text;  // a string's text, an array's elements
   uint32_t length;
+  // An array: its shape and element count.
+  int32_t dimensions;
+  int64_t bounds[2 * ARRAY_MAX_DIMENSIONS];  // lower and upper per dimension
+  uint64_t count;
 };
+
+// An array's shape and elements, checked against the bytes there are.
+bool read_array(Reader& r, CommonValue* v) {
+  int32_t element = static_cast<int32_t>(v->type) - COMMON_ARRAY;
+  if (!r.ranged(0, ARRAY_MAX_DIMENSIONS, &v->dimensions)) return false;
+  size_t size = element_bytes(element);
+  // Every element takes at least one byte (a string its four of length).
+  size_t least = size == 0 ? 4 : size;
+  v->count = v->dimensions > 0 ? 1 : 0;
+  for (int32_t d = 0; d < v->dimensions; ++d) {
+    uint64_t lower, extent;
+    if (!r.u64(&lower) || !r.u64(&extent)) return false;
+    auto first = static_cast<int64_t>(lower);
+    __int128 last = static_cast<__int128>(first) + static_cast<__int128>(extent) - 1;
+    if (extent > INT64_MAX || last > INT64_MAX) return r.fail(CHAIN_STATE_CORRUPT);
+    v->bounds[2 * d] = first;
+    v->bounds[2 * d + 1] = static_cast<int64_t>(last);
+    if (extent > r.left() / least) return r.fail(CHAIN_STATE_CUT_SHORT);
+    v->count *= extent;
+    if (v->count > r.left() / least) return r.fail(CHAIN_STATE_CUT_SHORT);
+  }
+  if (size != 0) return r.bytes(static_cast<size_t>(v->count) * size, &v->text);
+  v->text = r.data + r.at;
+  for (uint64_t i = 0; i < v->count; ++i) {
+    uint32_t length;
+    const uint8_t* ignored;
+    if (!r.u32(&length)) return false;
+    if (length > INT32_MAX) return r.fail(CHAIN_STATE_CORRUPT);
+    if (!r.bytes(length, &ignored)) return false;
+  }
+  return true;
+}
 
 bool read_common(Reader& r, std::vector<CommonValue>* values) {
   uint32_t count;
@@ -435,11 +514,41 @@ bool read_common(Reader& r, std::vector<CommonValue>* values) {
         if (!r.bytes(v.length, &v.text)) return false;
         break;
       default:
-        return r.fail(CHAIN_STATE_CORRUPT);
+        if (v.type <= COMMON_ARRAY || v.type > COMMON_ARRAY + COMMON_STRING) return r.fail(CHAIN_STATE_CORRUPT);
+        if (!read_array(r, &v)) return false;
+        break;
     }
     values->push_back(v);
   }
   return true;
+}
+
+void assign_text(BasicString* target, const uint8_t* text, uint32_t length) {
+  uint32_t mark = temp_count;
+  string_assign(target, string_from_literal(reinterpret_cast<const char*>(text), static_cast<int32_t>(length)));
+  free_temporaries(mark, 0);
+}
+
+// The array is sized afresh with the stored bounds and takes the elements.
+void apply_array(BasicArray* a, const CommonValue& v) {
+  int32_t element = static_cast<int32_t>(v.type) - COMMON_ARRAY;
+  array_free(a);
+  if (v.dimensions == 0) return;
+  bool strings = element == COMMON_STRING;
+  array_dim_bounds(a, static_cast<int64_t>(element_bytes(element)), strings ? ARRAY_STRINGS : ARRAY_BYTES, true,
+                   v.bounds, v.dimensions);
+  if (a->data == nullptr || static_cast<uint64_t>(a->count) != v.count) return;
+  if (!strings) {
+    std::memcpy(a->data, v.text, static_cast<size_t>(v.count) * element_bytes(element));
+    return;
+  }
+  auto** elements = reinterpret_cast<BasicString**>(a->data);
+  const uint8_t* at = v.text;
+  for (uint64_t i = 0; i < v.count; ++i) {
+    uint32_t length = le32(at);
+    assign_text(elements[i], at + 4, length);
+    at += 4 + length;
+  }
 }
 
 // The values go to the declared variables in order; a value whose type does
@@ -459,13 +568,8 @@ void apply_common(const std::vector<CommonValue>& values) {
         break;
       }
       case COMMON_DOUBLE: std::memcpy(target.address, &v.bits, 8); break;
-      case COMMON_STRING: {
-        uint32_t mark = temp_count;
-        string_assign(static_cast<BasicString*>(target.address),
-                      string_from_literal(reinterpret_cast<const char*>(v.text), static_cast<int32_t>(v.length)));
-        free_temporaries(mark, 0);
-        break;
-      }
+      case COMMON_STRING: assign_text(static_cast<BasicString*>(target.address), v.text, v.length); break;
+      default: apply_array(static_cast<BasicArray*>(target.address), v); break;
     }
   }
 }

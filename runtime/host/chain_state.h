@@ -7,7 +7,8 @@
 // or 257 mode width height; 259 font; 260 page pixels record, the visible
 // page last; 261 visual active; 262 and 256 palette entries; 511 end), the
 // COMMON block (count, then per value its type and its bytes; a string is
-// its length and its text), and 0.
+// its length and its text; an array its dimensions, a lower bound and an
+// extent of 64 bits per dimension, then its elements in their order), and 0.
 #pragma once
 #include <cstddef>
 #include <cstdint>

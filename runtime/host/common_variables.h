@@ -15,10 +15,14 @@ enum CommonType : int32_t {
   COMMON_DOUBLE = 5,     // double
   COMMON_STRING = 6,     // BasicString (the variable's descriptor)
 };
+// Added to an element type: a whole array of it, its BasicArray record. The
+// array goes with its bounds and elements, and arrives sized with them
+// (dynamic), whatever it held before.
+constexpr int32_t COMMON_ARRAY = 16;
 
 struct CommonVariable {
-  CommonType type;
-  void* address;  // the variable's storage, or its descriptor for a string
+  int32_t type;   // a CommonType, plus COMMON_ARRAY for an array
+  void* address;  // the variable's storage, its descriptor for a string, its record for an array
 };
 
 // Replaces the program's COMMON list (the array must outlive the program).

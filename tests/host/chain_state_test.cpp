@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/arrays/basic_array.h"
 #include "runtime/graphics/point_statements.h"
 #include "runtime/host/chain_statement.h"
 #include "runtime/host/common_variables.h"
@@ -25,7 +26,12 @@ namespace {
 int16_t common_integer = 0;
 double common_double = 0;
 BasicString* common_text = nullptr;
-CommonVariable common_list[3];
+// LONG numbers(-1 TO 1, 2 TO 3) and words$(0 TO 2).
+BasicArray common_numbers{};
+BasicArray common_words{};
+CommonVariable common_list[5];
+
+std::string text_of(const BasicString* s) { return std::string(reinterpret_cast<const char*>(s->data), s->length); }
 
 struct PageCopy {
   int32_t page;
@@ -102,19 +108,33 @@ class ChainStateTest : public ScreenTest {
     if (common_text == nullptr) common_text = string_new(0, false);
     common_list[0] = {COMMON_INTEGER, &common_integer};
     common_list[1] = {COMMON_DOUBLE, &common_double};
-    common_list[2] = {COMMON_STRING, common_text};
-    common_declare(common_list, 3);
+    common_list[2] = {COMMON_ARRAY + COMMON_LONG, &common_numbers};
+    common_list[3] = {COMMON_ARRAY + COMMON_STRING, &common_words};
+    common_list[4] = {COMMON_STRING, common_text};
+    common_declare(common_list, 5);
+    array_free(&common_numbers);
+    array_free(&common_words);
+    array_dim(&common_numbers, 4, ARRAY_BYTES, false, {-1, 1, 2, 3});
+    for (int64_t i = -1; i <= 1; ++i)
+      for (int64_t j = 2; j <= 3; ++j) array_at<int32_t>(&common_numbers, i, j) = static_cast<int32_t>(i * 100000 + j);
+    array_dim(&common_words, 0, ARRAY_STRINGS, false, {0, 2});
+    string_assign(array_at<BasicString*>(&common_words, 0), text("first"));
+    string_assign(array_at<BasicString*>(&common_words, 2), text("third"));
     common_integer = -1234;
     common_double = 2.5e-7;
     string_assign(common_text, text("it's \"fine\"; $(x)"));
   }
   void TearDown() override {
     common_declare(nullptr, 0);
+    array_free(&common_numbers);
+    array_free(&common_words);
     ScreenTest::TearDown();
   }
   static void restored_commons_differ() {
     common_integer = 0;
     common_double = 0;
+    array_free(&common_numbers);
+    array_free(&common_words);
     string_assign(common_text, text(""));
   }
   static bool on_start_screen() {
@@ -155,6 +175,30 @@ TEST_F(ChainStateTest, GraphicsScreenAndCommonValuesSurvive) {
   EXPECT_EQ(common_integer, -1234);
   EXPECT_EQ(common_double, 2.5e-7);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(common_text->data), common_text->length), "it's \"fine\"; $(x)");
+  // Arrays arrive sized with their bounds, dynamic, and filled.
+  ASSERT_EQ(common_numbers.dimensions, 2);
+  EXPECT_EQ(array_lbound(&common_numbers, 1), -1);
+  EXPECT_EQ(array_ubound(&common_numbers, 1), 1);
+  EXPECT_EQ(array_lbound(&common_numbers, 2), 2);
+  EXPECT_EQ(array_ubound(&common_numbers, 2), 3);
+  EXPECT_EQ(common_numbers.dynamic, 1);
+  for (int64_t i = -1; i <= 1; ++i)
+    for (int64_t j = 2; j <= 3; ++j) EXPECT_EQ(array_at<int32_t>(&common_numbers, i, j), i * 100000 + j);
+  ASSERT_EQ(common_words.count, 3);
+  EXPECT_EQ(text_of(array_at<BasicString*>(&common_words, 0)), "first");
+  EXPECT_EQ(text_of(array_at<BasicString*>(&common_words, 1)), "");
+  EXPECT_EQ(text_of(array_at<BasicString*>(&common_words, 2)), "third");
+}
+
+TEST_F(ChainStateTest, AnArrayNotDimensionedArrivesNotDimensioned) {
+  array_free(&common_words);
+  std::string bytes = chain_state_bytes("/f");
+  array_dim(&common_words, 0, ARRAY_STRINGS, false, {0, 5});
+  std::string folder;
+  restore(bytes, &folder);
+  ASSERT_TRUE(restore_result_) << pending_error();
+  EXPECT_EQ(common_words.data, nullptr);
+  EXPECT_EQ(common_numbers.count, 6);
 }
 
 TEST_F(ChainStateTest, TextPagesAndTheShownAndActivePagesSurvive) {
@@ -210,6 +254,7 @@ TEST_F(ChainStateTest, FileCutAtAnyByteGivesAnErrorAndACleanStart) {
     EXPECT_EQ(pending_error(), static_cast<uint32_t>(CHAIN_STATE_CUT_SHORT));
     EXPECT_TRUE(on_start_screen());
     EXPECT_EQ(common_integer, 0);
+    EXPECT_EQ(common_numbers.data, nullptr);
     EXPECT_EQ(folder, "unchanged");
     if (HasFailure()) return;
   }
@@ -228,6 +273,10 @@ TEST_F(ChainStateTest, ForeignOrHostileFilesGiveAnErrorAndACleanStart) {
   // pixels 42 (18 bytes), its record 60 (mode 60, width 64, cursor_x 160),
   // 261 at 236 (visual 240).
   ASSERT_EQ(good.substr(34, 4), std::string("\x04\x01\0\0", 4));
+  // The COMMON block after the screen's end tag: count 0, INTEGER (type 4,
+  // value 8), DOUBLE (type 12, value 16), the LONG array (type 24,
+  // dimensions 28, first lower bound 32, first extent 40).
+  const size_t common_at = good.rfind(std::string("\xff\x01\0\0", 4)) + 4;
   struct Case {
     const char* what;
     size_t at;
@@ -245,6 +294,9 @@ TEST_F(ChainStateTest, ForeignOrHostileFilesGiveAnErrorAndACleanStart) {
       {"a record of another size", 64, 7, CHAIN_STATE_CORRUPT},
       {"a cursor that is not a number", 160, 0x7FC00000u, CHAIN_STATE_CORRUPT},
       {"a shown page that does not exist", 240, 3, CHAIN_STATE_CORRUPT},
+      {"a COMMON type that does not exist", common_at + 24, COMMON_ARRAY + 7, CHAIN_STATE_CORRUPT},
+      {"an array of too many dimensions", common_at + 28, 9, CHAIN_STATE_CORRUPT},
+      {"an array larger than the file", common_at + 40, 0x7FFFFFFFu, CHAIN_STATE_CUT_SHORT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

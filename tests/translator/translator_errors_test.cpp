@@ -1,8 +1,11 @@
 // Invalid programs and the errors the translator gives for them, in-process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+#include "../support/child_process.h"
 #include "translation.h"
 
 namespace {
@@ -135,8 +138,24 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
       {"GET (0, 0)-(1, 1), a", "1:20: Array not defined\n"},
       {"DIM s$(5)\nPUT (0, 0), s$", "2:13: Type mismatch\n"},
       {"DIM a%(5)\nPUT (0, 0), a%, NOT", "2:17: Expected: PSET or PRESET or AND or OR or XOR\n"},
-      {"PRINT 1 '$INCLUDE: 'other.bi'", "1:9: Advanced feature unavailable: $INCLUDE\n"},
-      {"REM $include: 'other.bi'", "1:1: Advanced feature unavailable: $INCLUDE\n"},
+      {"PRINT 1 '$INCLUDE: 'no_such_file.bi'", "1:9: File not found: no_such_file.bi\n"},
+      {"REM $include: 'no_such_file.bi'", "1:1: File not found: no_such_file.bi\n"},
+      {"'$INCLUDE 'x.bi'", "1:1: Expected: $INCLUDE: 'file name'\n"},
+      {"'$INCLUDE: x.bi", "1:1: Expected: $INCLUDE: 'file name'\n"},
+      {"'$INCLUDE: ''", "1:1: Expected: $INCLUDE: 'file name'\n"},
+      {"SUB S\nCOMMON a\nEND SUB", "2:1: Syntax error\n"},
+      {"IF 1 THEN\nCOMMON a\nEND IF", "2:1: Syntax error\n"},
+      {"COMMON a, b, a", "1:14: Duplicate definition\n"},
+      {"COMMON a\nCOMMON SHARED /x/ a", "2:19: Duplicate definition\n"},
+      {"DIM a AS STRING\nCOMMON a AS INTEGER", "2:8: Duplicate definition\n"},
+      {"COMMON a AS T", "1:13: Advanced feature unavailable: TYPE records\n"},
+      {"COMMON /blk a", "1:13: Expected: /\n"},
+      {"CHAIN 5", "1:7: Type mismatch\n"},
+      {"FIELD #1, 4 AS a%", "1:16: Type mismatch\n"},
+      {"FIELD #1, 4 a$", "1:13: Expected: AS\n"},
+      {"LSET a% = \"x\"", "1:6: Type mismatch\n"},
+      {"RSET a$ = 1", "1:11: Type mismatch\n"},
+      {"DIM s AS STRING * 4\nLSET s = \"x\"", "2:6: Advanced feature unavailable: LSET of a fixed-length string\n"},
       {"X = PEEK(0)", "1:5: Advanced feature unavailable: PEEK\n"},
       {"SWAP a%, b$", "1:10: Type mismatch\n"},
       {"SWAP a%", "1:8: Expected: ,\n"},
@@ -167,6 +186,51 @@ TEST(TranslatorErrors, EachInvalidProgramGetsItsErrorsInTheDialectsWords) {
 TEST(TranslatorErrors, EveryErrorOfAProgramIsReportedInTheOrderOfTheSource) {
   EXPECT_EQ(error_lines("PRINT (\nGOTO nowhere\nX = 1\nNEXT\nY$ = 2"),
             "1:8: Expected: expression\n2:6: Label not defined\n4:1: NEXT without FOR\n5:6: Type mismatch\n");
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// $INCLUDE reads a file in place, from the folder of the file that names
+// it: its errors name that file and its own line, and so do its statements'
+// checks; a file that includes itself, directly or not, is an error.
+TEST(TranslatorIncludes, IncludedLinesKeepTheirFileAndLine) {
+  namespace fs = std::filesystem;
+  fs::path folder = temp_path("translator-include");
+  fs::create_directories(folder / "lib");
+  write_text(folder / "lib" / "defs.bi", "' shapes\r\nCONST Sides = 4\r\nPRINT \"in\"; Sides\r\n'$INCLUDE: 'more.bi'\r\n");
+  write_text(folder / "lib" / "more.bi", "DECLARE SUB Show ()\nX$ = 1\n");
+  write_text(folder / "lib" / "self.bi", "PRINT\n'$INCLUDE: 'again.bi'\n");
+  write_text(folder / "lib" / "again.bi", "REM $INCLUDE: 'self.bi'\n");
+  std::string main = (folder / "main.bas").string();
+  std::string lib = (folder / "lib").string();
+
+  translator::Translation good =
+      translate(main, "PRINT 1\n'$INCLUDE: 'lib\\defs.bi'\nSUB Show\nPRINT Sides\nEND SUB\n");
+  ASSERT_FALSE(good.ok);
+  EXPECT_EQ(good.diagnostics, lib + "/more.bi:2:6: Type mismatch\nX$ = 1\n     ^\n");
+
+  write_text(folder / "lib" / "more.bi", "DECLARE SUB Show ()\n");
+  translator::Translation built = translate(main, "PRINT 1\n'$INCLUDE: 'lib/defs.bi'\nPRINT 2: Show\nSUB Show\nPRINT Sides\nEND SUB\n");
+  ASSERT_TRUE(built.ok) << built.diagnostics;
+  // The included statement: its file and line in the comment, its line in the check.
+  size_t at = built.cpp.find("// " + lib + "/defs.bi:3: PRINT \"in\"; Sides\n");
+  ASSERT_NE(at, std::string::npos) << built.cpp;
+  EXPECT_NE(built.cpp.find("BASIC_STATEMENT(3, ", at), std::string::npos);
+  // The lines after the included ones keep their own numbers.
+  EXPECT_NE(built.cpp.find("// 3: PRINT 2\n"), std::string::npos);
+  EXPECT_NE(built.cpp.find("// 5: PRINT Sides\n"), std::string::npos);
+
+  const std::string looping = "'$INCLUDE: 'lib/self.bi'\n'$INCLUDE: 'main.bas'\n";
+  write_text(main, looping);
+  translator::Translation looped = translate(main, looping);
+  EXPECT_EQ(looped.diagnostics, lib + "/again.bi:1:1: $INCLUDE loop: self.bi includes itself\nREM $INCLUDE: 'self.bi'\n^\n" +
+                                    main + ":2:1: $INCLUDE loop: main.bas includes itself\n'$INCLUDE: 'main.bas'\n^\n");
+  fs::remove_all(folder);
 }
 
 TEST(TranslatorErrors, AnErrorShowsItsLineWithACaretUnderTheColumn) {

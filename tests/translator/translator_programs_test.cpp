@@ -2,6 +2,7 @@
 // with basicrt-translate against the build's runtime, run without a window,
 // and their result files compared with what the dialect's rules give.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -16,12 +17,9 @@ namespace fs = std::filesystem;
 const std::string translator_path = TRANSLATOR_EXECUTABLE;
 const std::string programs_dir = std::string(TEST_SOURCE_DIR) + "/tests/translator/programs";
 
-// Builds programs/<name>.bas in a fresh folder (warnings are errors: the C++
-// the translator writes must be clean) and runs it there with the keys of a
-// key script (empty: none); gives the folder.
-std::string build_and_run(const std::string& name, const std::string& keys) {
-  fs::path folder = temp_path("translated-" + name);
-  fs::create_directories(folder);
+// Builds programs/<name>.bas into folder (warnings are errors: the C++ the
+// translator writes must be clean); false when it does not build.
+bool build_program(const std::string& name, const fs::path& folder) {
   std::vector<std::string> env = {
       std::string("BASICRT_INCLUDE_DIRS=") + TEST_SOURCE_DIR + "/include:" + TEST_SOURCE_DIR,
       std::string("BASICRT_LIBRARY=") + RUNTIME_LIBRARY,
@@ -29,7 +27,15 @@ std::string build_and_run(const std::string& name, const std::string& keys) {
   std::string exe = (folder / name).string();
   ChildResult built = run_executable(translator_path, {programs_dir + "/" + name + ".bas", "-o", exe}, env, 300);
   EXPECT_EQ(built.status, 0) << built.errors;
-  if (built.status != 0) return folder.string();
+  return built.status == 0;
+}
+
+// Builds programs/<name>.bas in a fresh folder and runs it there with the
+// keys of a key script (empty: none); gives the folder.
+std::string build_and_run(const std::string& name, const std::string& keys) {
+  fs::path folder = temp_path("translated-" + name);
+  fs::create_directories(folder);
+  if (!build_program(name, folder)) return folder.string();
   std::vector<std::string> run_env = {"SDL_AUDIODRIVER=dummy"};
   if (!keys.empty()) run_env.push_back("BASICRT_KEYS=" + keys);
   ChildResult ran = run_executable("/bin/sh", {"-c", "cd '" + folder.string() + "' && exec ./" + name}, run_env, 60);
@@ -72,8 +78,30 @@ INSTANTIATE_TEST_SUITE_P(Groups, TranslatedProgram,
                                            ProgramCase{"window_fonts", ""}, ProgramCase{"own_names", ""},
                                            ProgramCase{"images_colours", ""}, ProgramCase{"sound_files", ""},
                                            ProgramCase{"tcp_streams", ""}, ProgramCase{"module_variables", ""},
-                                           ProgramCase{"next_overflow", ""},
+                                           ProgramCase{"next_overflow", ""}, ProgramCase{"include", ""},
+                                           ProgramCase{"random_fields", ""},
                                            ProgramCase{"error_trap", "wait until ready; F1"}));
+
+// chain_first traps a CHAIN to a missing program, then chains to
+// chain_second, built beside it, which writes what its COMMON list received.
+TEST(TranslatedChain, CommonValuesArriveInTheNextProgram) {
+  fs::path folder = temp_path("translated-chain");
+  fs::create_directories(folder);
+  ASSERT_TRUE(build_program("chain_first", folder));
+  ASSERT_TRUE(build_program("chain_second", folder));
+  ChildResult ran = run_executable("/bin/sh", {"-c", "cd '" + folder.string() + "' && exec ./chain_first"},
+                                   {"SDL_AUDIODRIVER=dummy"}, 60);
+  EXPECT_EQ(ran.status, 0) << ran.errors;
+  // The next program runs on its own: wait for its last line.
+  std::string expected = expected_text("chain_second");
+  std::string result;
+  for (int i = 0; i < 600 && result != expected; ++i) {
+    if (i > 0) usleep(50000);
+    result = fs::exists(folder / "result.txt") ? read_file((folder / "result.txt").string()) : std::string();
+  }
+  EXPECT_EQ(result, expected);
+  fs::remove_all(folder);
+}
 
 TEST(TranslatorCommand, AnInvalidProgramGivesItsErrorsAndNoProgram) {
   fs::path folder = temp_path("translated-invalid");

@@ -1,0 +1,1 @@
+Greeting$ = "INCLUDED TWICE OVER"
