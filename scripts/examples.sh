@@ -17,6 +17,16 @@
 # before it starts). A program that CHAINs to others in its folder counts
 # as one run up to the end of the last program of the chain.
 #
+# A folder with a `background` file holds a pair of programs that talk to
+# each other: the program its `program NAME` line names starts first,
+# headless in the background, with the key script its `keys FILE` line names
+# (whose "# expect" lines are checked against that program's own last
+# screen); the folder's main program then runs with `keys` as above. A
+# `port VARIABLE` line gives both, in that environment variable, a port of
+# 127.0.0.1 on which nothing listens. Both must end with status 0: a run
+# that hangs is ended by its time limit and fails. The `expected/` files
+# are compared once both have ended.
+#
 #   scripts/examples.sh PREFIX BUILD_DIR [PICTURE_DIR]
 #
 # PREFIX is where `cmake --install` put the runtime. With PICTURE_DIR, the
@@ -75,6 +85,68 @@ run_headless() {
   [ -s "$stem.png" ] || { echo "example $(basename "$exe") left no picture" >&2; return 1; }
 }
 
+# A port of 127.0.0.1 on which nothing listens, below the range of the
+# system's outgoing ports.
+free_port() {
+  local port try
+  for try in $(seq 1 50); do
+    port=$((20000 + RANDOM % 12000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "$port"
+      return 0
+    fi
+  done
+  echo "no free port found on 127.0.0.1" >&2
+  return 1
+}
+
+# start_background EXAMPLE_DIR BUILD_DIR SCREEN_DIR: starts the program that
+# the folder's `background` file names (see above) and sets background_pid,
+# background_name and background_keys; exports its port variable.
+start_background() {
+  local dir=$1 exe_dir=$2 screens=$3 variable port
+  background_name=$(sed -n 's/^program //p' "$dir/background")
+  background_keys=$dir/$(sed -n 's/^keys //p' "$dir/background")
+  variable=$(sed -n 's/^port //p' "$dir/background")
+  [ -x "$exe_dir/$background_name" ] && [ -f "$background_keys" ] ||
+    { echo "example $(basename "$dir"): its background file names no built program and key script" >&2; return 1; }
+  if [ -n "$variable" ]; then
+    port=$(free_port) || return 1
+    background_port_variable=$variable
+    export "$variable=$port"
+  fi
+  rm -f "$screens/$background_name.txt" "$screens/$background_name.png"
+  # The outer timeout only guards the script against a run that the
+  # program's own time limit could not end.
+  env -u DISPLAY BASICRT_HEADLESS=1 BASICRT_KEY_SCRIPT="$background_keys" BASICRT_TIME_LIMIT=60 \
+    BASICRT_SCREEN_TEXT="$screens/$background_name.txt" BASICRT_SCREEN_PICTURE="$screens/$background_name.png" \
+    timeout -k 5 90 "$exe_dir/$background_name" &
+  background_pid=$!
+}
+
+# finish_background [stop]: waits for the background program (ended first
+# with stop) and checks its status and its screen's "# expect" lines.
+finish_background() {
+  local status=0
+  [ "${1:-}" = stop ] && kill "$background_pid" 2>/dev/null
+  wait "$background_pid" || status=$?
+  background_pid=
+  if [ -n "${background_port_variable:-}" ]; then
+    unset "$background_port_variable"
+    background_port_variable=
+  fi
+  [ "${1:-}" = stop ] && return 1
+  if [ "$status" -ne 0 ]; then
+    echo "example $background_name failed in its headless run in the background (status $status)" >&2
+    return 1
+  fi
+  while IFS= read -r want; do
+    grep -qF -- "$want" "$out/$background_name.txt" ||
+      { echo "example $background_name does not show: $want" >&2; return 1; }
+  done < <(sed -n 's/^# expect //p' "$background_keys")
+}
+
+background_pid=
 for dir in "$root"/examples/*/; do
   name=$(basename "$dir")
   [ -f "$dir/keys" ] || continue
@@ -87,7 +159,12 @@ for dir in "$root"/examples/*/; do
       rm -f "$build/$name/$(basename "$file")"
     done
   fi
-  run_headless "$dir" "$build/$name/$name" "$out/screen"
+  [ -f "$dir/background" ] && start_background "$dir" "$build/$name" "$out"
+  if ! run_headless "$dir" "$build/$name/$name" "$out/screen"; then
+    [ -n "$background_pid" ] && finish_background stop
+    exit 1
+  fi
+  [ -n "$background_pid" ] && { finish_background || exit 1; }
   while IFS= read -r want; do
     grep -qF -- "$want" "$out/screen.txt" || { echo "example $name does not show: $want" >&2; exit 1; }
   done < <(sed -n 's/^# expect //p' "$dir/keys")
